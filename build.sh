@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds LEAP and runs it or its tests, installing missing Debian packages
+# first when it may (as root, or through sudo without a password).
+#
+#   ./build.sh run [ARGS...]   build, then run leap with ARGS
+#   ./build.sh test            build plain and with sanitizers, run every test
+#   ./build.sh build           only build (into build/)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build_packages=(cmake g++ make pkg-config libncurses-dev)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  command -v apt-get >/dev/null || { echo "build.sh: please install: ${missing[*]}" >&2; return 0; }
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if sudo -n true 2>/dev/null; then sudo=(sudo -n); else
+      echo "build.sh: missing packages (install them, then run again): ${missing[*]}" >&2
+      return 0
+    fi
+  fi
+  echo "build.sh: installing ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+configure_and_build() {  # dir, cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    shift
+    install_missing "${build_packages[@]}"
+    configure_and_build build -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF >&2
+    exec build/leap "$@"
+    ;;
+  build)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    configure_and_build build
+    ;;
+  test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    configure_and_build build
+    (cd build && ctest --output-on-failure -j "$jobs")
+    # The same tests again under the address and undefined-behaviour sanitizers.
+    configure_and_build build-sanitize -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
+    (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    ;;
+  *)
+    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,98 @@
+// What the program needs of a file system: the current drive, the directory
+// search of the walk, and whole-file reading and replacing of list files.
+//
+// Abstract so that the program's logic runs unchanged on a real POSIX file
+// system (platform/posix/) and on the simulated PC of the tests
+// (tests/support/pc/). Every failure is thrown as a run_error whose number is
+// error_number::dos_error_base plus the MS-DOS error code, with a message that
+// names the file or directory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace leap {
+
+// The drive that holds the current directory.
+struct drive_info {
+  // Names the drive's list file: "C" on the PC; on POSIX the mount point in
+  // systemd's path escaping ("-" for "/", "home" for "/home").
+  std::string letter;
+  // What the walk starts from: "C:" on the PC, the mount point on POSIX.
+  std::string designator;
+  // The text of the root record: "C:\" on the PC, the mount point on POSIX.
+  std::string root;
+  // A floppy drive (A or B on the PC; never on POSIX): walked afresh by a run
+  // without argument, its list neither read nor written then.
+  bool floppy = false;
+};
+
+// One level of the directory walk: the subdirectories of one directory, in the
+// file system's own order, files left out.
+class directory_search {
+ public:
+  virtual ~directory_search() = default;
+
+  // Sets `name` to the next subdirectory's name (valid until the next call on
+  // this search) and returns true; false when the directory has no more.
+  // Names beginning with "." may be returned; the walk skips them. Throws
+  // run_error for a failure that ends the walk.
+  virtual bool next(std::string_view& name) = 0;
+
+  // The search of the subdirectory that next() returned last. Its parent's
+  // search goes on unaffected afterwards.
+  virtual std::unique_ptr<directory_search> descend() = 0;
+};
+
+// The bytes of a whole file, valid while the object lives.
+class file_contents {
+ public:
+  virtual ~file_contents() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
+// A file being written. Nothing counts until finish() returns: a writer
+// destroyed without finish() has failed, and the platform cleans up as its
+// rules say (POSIX: the previous file stays whole, the temporary is removed).
+class file_writer {
+ public:
+  virtual ~file_writer() = default;
+  // Throws run_error 1112 when fewer bytes could be written (disk full).
+  virtual void write(std::string_view bytes) = 0;
+  virtual void finish() = 0;
+};
+
+class file_system {
+ public:
+  virtual ~file_system() = default;
+
+  // The current drive and directory as a stored path ("C:\WORK\SRC", "C:\";
+  // on POSIX the real path, "/home/u/src").
+  virtual std::string current_directory() = 0;
+  virtual drive_info current_drive() = 0;
+
+  // The full path of `name` inside directory `dir` (PC: a backslash between
+  // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
+  virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
+
+  // The subdirectories of the root of the drive named by `designator`.
+  virtual std::unique_ptr<directory_search> search_directories(const std::string& designator) = 0;
+
+  // True when a file (not a directory) of that name exists. A missing file or
+  // a missing directory on its path is false; other failures throw.
+  virtual bool file_exists(const std::string& name) = 0;
+
+  // The whole file. A missing file throws 7002.
+  virtual std::unique_ptr<file_contents> read_file(const std::string& name) = 0;
+
+  // A writer that replaces the file's content when finished.
+  virtual std::unique_ptr<file_writer> replace_file(const std::string& name) = 0;
+
+  // Makes `path` the current drive and directory (it is a stored path).
+  // Throws 1108 for a drive beyond the last, 7000 + code when the directory
+  // cannot be made current; nothing is changed then.
+  virtual void change_directory(const std::string& path) = 0;
+};
+
+}  // namespace leap

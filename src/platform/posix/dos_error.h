@@ -1,0 +1,23 @@
+// The errno of a failed POSIX call as the MS-DOS error code of the same
+// failure, so that error numbers and exit statuses mean the same everywhere.
+#pragma once
+
+#include <source_location>
+#include <string>
+
+namespace leap::posix {
+
+// What a file name refers to when ENOENT is mapped: the file itself missing
+// (MS-DOS 2, file not found) or a directory of its path (3, path not found).
+enum class missing_means { file, path };
+
+int dos_code_for_errno(int err, missing_means missing = missing_means::file);
+
+// Throws run_error 7000 + the mapped code, with a message of the form
+// "<doing> <what>: <strerror>" ("cannot open the list file /x/-_drive.dat:
+// Permission denied").
+[[noreturn]] void throw_errno(int err, const std::string& doing, const std::string& what,
+                              missing_means missing = missing_means::file,
+                              std::source_location where = std::source_location::current());
+
+}  // namespace leap::posix

@@ -1,0 +1,60 @@
+// The one exception type of the program: a numbered run-time error.
+//
+// Thrown where a step fails, never caught on the way, and caught once at the
+// top by the error report, which prints the number, the message and the place
+// and ends the run with exit status number % 256.
+#pragma once
+
+#include <source_location>
+#include <stdexcept>
+#include <string>
+
+namespace leap {
+
+// Error numbers the program itself raises (file-system errors are
+// dos_error_base plus the MS-DOS error code).
+namespace error_number {
+inline constexpr int memory_exhausted = 1002;
+inline constexpr int stack_exhausted = 1010;
+inline constexpr int integer_overflow = 1031;
+inline constexpr int no_such_drive = 1108;
+inline constexpr int format_argument_left = 1109;
+inline constexpr int disk_full = 1112;
+inline constexpr int window_does_not_fit = 1201;
+inline constexpr int outside_window = 1202;
+inline constexpr int bad_window_number = 1203;
+inline constexpr int no_window_to_close = 1209;
+inline constexpr int no_opening_quote = 1403;
+inline constexpr int bad_record_name = 1407;
+inline constexpr int no_opening_parenthesis = 1408;
+inline constexpr int no_closing_parenthesis = 1409;
+inline constexpr int text_too_long = 1602;
+inline constexpr int dos_error_base = 7000;
+inline constexpr int file_not_found = 7002;
+inline constexpr int path_not_found = 7003;
+inline constexpr int access_denied = 7005;
+}  // namespace error_number
+
+class run_error : public std::runtime_error {
+ public:
+  // `message` says in words what went wrong and names the file or thing.
+  run_error(int number, const std::string& message,
+            std::source_location where = std::source_location::current());
+
+  int number() const { return number_; }
+  // The routine that raised the error, as a bare name ("load_directory_list").
+  const std::string& place() const { return place_; }
+
+ private:
+  int number_;
+  std::string place_;
+};
+
+// The bare routine name from a compiler's function signature:
+// "void leap::save(const std::string&)" gives "save".
+std::string routine_name(const char* function_signature);
+
+// The exit status of a run that ended with this error number.
+inline int exit_status_for(int number) { return number % 256; }
+
+}  // namespace leap
