@@ -1,0 +1,47 @@
+// The records of one run: every directory path the run knows, the matches of
+// the search text, and the program's home directory.
+//
+// Two stores, three kinds of record with one text each. The directory store
+// holds the `directories` records, the only ones loaded from and saved to a
+// list file; the working store holds `found` and `path`. Each kind is one
+// sequence in append order; records are never changed or removed, and the
+// store owns a copy of every text until the run ends.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "leap/text_arena.h"
+
+namespace leap {
+
+enum class record_kind { directories, found, path };
+
+class record_store {
+ public:
+  void append_record(record_kind kind, std::string_view text) { sequence(kind).append(text); }
+
+  // The texts of all records of that kind, first to last.
+  const text_arena& records(record_kind kind) const {
+    return const_cast<record_store*>(this)->sequence(kind);
+  }
+
+ private:
+  text_arena& sequence(record_kind kind) {
+    switch (kind) {
+      case record_kind::directories:
+        return directories_;
+      case record_kind::found:
+        return found_;
+      case record_kind::path:
+        break;
+    }
+    return path_;
+  }
+
+  text_arena directories_;  // the directory store
+  text_arena found_;        // the working store: found and path
+  text_arena path_;
+};
+
+}  // namespace leap

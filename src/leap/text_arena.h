@@ -1,0 +1,40 @@
+// An append-only sequence of texts whose bytes live in large shared blocks, so
+// that a million texts cost a million small index entries and a few block
+// allocations, not a million heap allocations. Texts never move: a view
+// returned by operator[] stays valid for the arena's life.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace leap {
+
+class text_arena {
+ public:
+  text_arena() = default;
+  text_arena(const text_arena&) = delete;
+  text_arena& operator=(const text_arena&) = delete;
+  text_arena(text_arena&&) = default;
+  text_arena& operator=(text_arena&&) = default;
+
+  // Copies `text` in and appends it at the end.
+  void append(std::string_view text);
+
+  std::size_t size() const { return index_.size(); }
+  bool empty() const { return index_.empty(); }
+  std::string_view operator[](std::size_t i) const { return index_[i]; }
+  auto begin() const { return index_.begin(); }
+  auto end() const { return index_.end(); }
+
+ private:
+  char* reserve(std::size_t bytes);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;      // the unused tail of the newest block
+  std::size_t free_size_ = 0;
+  std::vector<std::string_view> index_;
+};
+
+}  // namespace leap
