@@ -1,0 +1,18 @@
+// The PC's character rules: code page 437 bytes, one byte a character.
+#pragma once
+
+#include "platform/charset.h"
+
+namespace leap::pc {
+
+class cp437_charset : public charset {
+ public:
+  std::string to_upper(std::string_view text) const override;
+  std::string to_lower(std::string_view character) const override;
+  bool is_letter(unsigned char byte) const override;
+
+  static unsigned char upper(unsigned char byte);
+  static unsigned char lower(unsigned char byte);
+};
+
+}  // namespace leap::pc
