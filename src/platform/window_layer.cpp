@@ -47,26 +47,30 @@ window_layer::area window_layer::current_area() {
   return {0, 0, size.rows, size.cols, kNormalAttr, device_.base_screen() == nullptr};
 }
 
-void window_layer::check_inside(const area& a, int row, int col) const {
+void window_layer::check_inside(const area& a, int row, int col, std::source_location where) const {
   if (row < 0 || row >= a.rows || col < 0 || col >= a.cols) {
     throw run_error(error_number::outside_window,
                     describe(row, col) + " is outside the current window of " +
-                        std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells");
+                        std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells",
+                    where);
   }
 }
 
-void window_layer::check_field(const area& a, int row, int col, int length) const {
+void window_layer::check_field(const area& a, int row, int col, int length,
+                               std::source_location where) const {
   if (length < 0) {
     throw run_error(
         error_number::outside_window,
-        "field at " + describe(row, col) + " has a negative length " + std::to_string(length));
+        "field at " + describe(row, col) + " has a negative length " + std::to_string(length),
+        where);
   }
-  check_inside(a, row, col);
+  check_inside(a, row, col, where);
   if (static_cast<long long>(col) + length > a.cols) {
     throw run_error(error_number::outside_window,
                     "field of " + std::to_string(length) + " cells at " + describe(row, col) +
                         " runs past the right edge of the current window (" +
-                        std::to_string(a.cols) + " columns)");
+                        std::to_string(a.cols) + " columns)",
+                    where);
   }
 }
 

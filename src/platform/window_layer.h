@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,8 +83,11 @@ class window_layer {
   };
 
   area current_area();
-  void check_inside(const area& a, int row, int col) const;
-  void check_field(const area& a, int row, int col, int length) const;
+  // The errors name the public operation that was called, `where`.
+  void check_inside(const area& a, int row, int col,
+                    std::source_location where = std::source_location::current()) const;
+  void check_field(const area& a, int row, int col, int length,
+                   std::source_location where = std::source_location::current()) const;
   // The grid of the current window: the window grid, else the readable base screen.
   screen_cells& cells();
   extent screen_extent();
