@@ -20,7 +20,7 @@ class ListUtilitiesTest : public ::testing::Test {
  protected:
   sim::sim_display pc;
   window_layer screen{pc};
-  sim::cp437_charset cp437;
+  pc::cp437_charset cp437;
 };
 
 TEST_F(ListUtilitiesTest, LongestItemAndCount) {

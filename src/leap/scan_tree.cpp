@@ -1,8 +1,41 @@
 #include "leap/scan_tree.h"
 
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace leap {
 
-// Provisional: the walk finds nothing below the root until the real walk lands.
-void scan_tree(platform&, record_store&, const std::string&) {}
+namespace {
+
+// One directory being searched: its search and its stored path.
+struct level {
+  std::unique_ptr<directory_search> search;
+  std::string path;
+};
+
+}  // namespace
+
+// The walk keeps its own stack of levels instead of recursing, so that no
+// depth of tree can exhaust the call stack.
+void scan_tree(platform& p, record_store& store, const std::string& designator) {
+  std::vector<level> levels;
+  levels.push_back({p.fs.search_directories(designator), designator});
+  std::string_view name;
+  while (!levels.empty()) {
+    level& here = levels.back();
+    if (!here.search->next(name)) {
+      levels.pop_back();
+      continue;
+    }
+    if (name.starts_with('.')) continue;
+    std::string sub = p.fs.join_path(here.path, name);
+    store.append_record(record_kind::directories, sub);
+    p.screen.write_formatted("Searching..%-65s\r", {sub});
+    std::unique_ptr<directory_search> below = here.search->descend();
+    levels.push_back({std::move(below), std::move(sub)});
+  }
+}
 
 }  // namespace leap

@@ -9,8 +9,13 @@
 namespace leap {
 
 // Appends one `directories` record for every directory below the root of the
-// drive `designator` ("C:", or a mount point), in pre-order, writing the
-// progress line "Searching..%-65s\r" after each record.
+// drive `designator` ("C:", or a mount point on POSIX), depth first in
+// pre-order, siblings in the file system's own order, writing the progress
+// line "Searching..%-65s\r" after each record and before the directory's own
+// subdirectories are searched. Names beginning with "." are passed over ("."
+// and ".." themselves; on POSIX also hidden directories). A failure of the
+// directory search ends the walk with its run_error; the records appended
+// until then stay in the store.
 void scan_tree(platform& p, record_store& store, const std::string& designator);
 
 }  // namespace leap

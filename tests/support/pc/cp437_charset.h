@@ -1,11 +1,9 @@
-// The PC's character rules on code page 437: the program's upper-case table,
-// the lower-case table of the menu's pick by letter, and the tokenizer's
-// letters.
+// The PC's character rules: code page 437 bytes, one byte a character.
 #pragma once
 
 #include "platform/charset.h"
 
-namespace leap::sim {
+namespace leap::pc {
 
 class cp437_charset : public charset {
  public:
@@ -13,8 +11,8 @@ class cp437_charset : public charset {
   std::string to_lower(std::string_view character) const override;
   bool is_letter(unsigned char byte) const override;
 
-  static unsigned char upper_byte(unsigned char byte);
-  static unsigned char lower_byte(unsigned char byte);
+  static unsigned char upper(unsigned char byte);
+  static unsigned char lower(unsigned char byte);
 };
 
-}  // namespace leap::sim
+}  // namespace leap::pc

@@ -1,0 +1,22 @@
+# Embeds the shell functions of `leap --init SHELL` (shell/leap.*) in the
+# program as a generated source, so the scripts are kept and checked as
+# scripts and the program needs no file at run time.
+set(LEAP_SHELLS bash zsh fish)
+set(LEAP_SHELL_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/shell_functions.cpp)
+set(LEAP_SHELL_TEXT "// Generated from shell/leap.* by cmake/shell_functions.cmake.\n")
+string(APPEND LEAP_SHELL_TEXT "#include \"platform/posix/shell_functions.h\"\n\n")
+string(APPEND LEAP_SHELL_TEXT "namespace leap::posix {\n\n")
+string(APPEND LEAP_SHELL_TEXT "std::string_view shell_function(std::string_view shell) {\n")
+foreach(shell ${LEAP_SHELLS})
+  set(script ${CMAKE_CURRENT_SOURCE_DIR}/shell/leap.${shell})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  file(READ ${script} body)
+  string(FIND "${body}" ")leap_script\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${script} holds the raw string delimiter )leap_script\"")
+  endif()
+  string(APPEND LEAP_SHELL_TEXT "  if (shell == \"${shell}\") return R\"leap_script(${body})leap_script\";\n")
+endforeach()
+string(APPEND LEAP_SHELL_TEXT "  return {};\n}\n\n}  // namespace leap::posix\n")
+file(CONFIGURE OUTPUT ${LEAP_SHELL_SOURCE} CONTENT "${LEAP_SHELL_TEXT}" @ONLY)
+target_sources(leap_posix PRIVATE ${LEAP_SHELL_SOURCE})

@@ -1,0 +1,15 @@
+# leap for bash: add  eval "$(leap --init bash)"  to ~/.bashrc
+#
+# The program cannot change the directory of the shell that started it, so it
+# prints the chosen directory on standard output and this function changes to
+# it. The list window is drawn on the terminal itself, not on standard output.
+function leap {
+  local __leap_out __leap_status=0
+  # The x keeps the command substitution from dropping newlines that end the
+  # directory's own name; it is only printed when the program succeeded.
+  __leap_out=$(\command leap "$@" && \builtin printf x) || __leap_status=$?
+  [ "$__leap_status" -eq 0 ] || return "$__leap_status"
+  __leap_out=${__leap_out%x}
+  __leap_out=${__leap_out%$'\n'}
+  [ -z "$__leap_out" ] || \builtin cd -- "$__leap_out" || return
+}

@@ -1,0 +1,25 @@
+// The directory list file: one line per directory, `directories("C:\\DOS")`,
+// each line ended by CR LF, read and written in store order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "leap/record_store.h"
+#include "platform/platform.h"
+
+namespace leap {
+
+// The home directory (the first `path` record) + drive letter + "_drive.dat".
+std::string list_file_name(const record_store& store, std::string_view drive_letter);
+
+// Appends one `directories` record per line of the file, in file order. A
+// malformed line stops the load with its syntax error (1403, 1407, 1408,
+// 1409); the records of the lines before it stay appended.
+void load_directory_list(file_system& fs, record_store& store, const std::string& file_name);
+
+// Replaces the file with every `directories` record, in order.
+void save_directory_list(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name);
+
+}  // namespace leap

@@ -1,0 +1,114 @@
+#include "leap/dispatch_command.h"
+
+#include <optional>
+
+#include "leap/directory_list.h"
+#include "leap/scan_tree.h"
+#include "leap/split_token.h"
+#include "leap/text_search.h"
+
+namespace leap {
+
+namespace {
+
+constexpr std::string_view rescan_option = "/RR";
+
+struct run {
+  platform& p;
+  record_store& store;
+  std::string_view command_line;
+
+  // The current drive is asked for afresh by each step that needs it.
+  drive_info drive() const { return p.fs.current_drive(); }
+  std::string list_file() const { return list_file_name(store, drive().letter); }
+
+  void full_rescan() const {
+    const drive_info d = drive();
+    store.append_record(record_kind::directories, d.root);
+    scan_tree(p, store, d.designator);
+  }
+  void save() const { save_directory_list(p.fs, p.proc, store, list_file()); }
+  void load() const { load_directory_list(p.fs, store, list_file()); }
+};
+
+using alternative = std::optional<std::string> (*)(const run&);
+
+// 1 and 2: a floppy drive is walked afresh and its list is not written.
+std::optional<std::string> walk_floppy_a(const run& r) {
+  if (!r.command_line.empty()) return std::nullopt;
+  const drive_info d = r.drive();
+  if (!d.floppy || d.letter != "A") return std::nullopt;
+  r.full_rescan();
+  return "";
+}
+
+std::optional<std::string> walk_floppy_b(const run& r) {
+  if (!r.command_line.empty()) return std::nullopt;
+  const drive_info d = r.drive();
+  if (!d.floppy || d.letter != "B") return std::nullopt;
+  r.full_rescan();
+  return "";
+}
+
+// 3: no argument, and the drive has its list.
+std::optional<std::string> load_existing_list(const run& r) {
+  if (!r.command_line.empty() || !r.p.fs.file_exists(r.list_file())) return std::nullopt;
+  r.load();
+  return "";
+}
+
+// 4: no argument, and no list yet: walk and save.
+std::optional<std::string> first_walk(const run& r) {
+  if (!r.command_line.empty()) return std::nullopt;
+  r.full_rescan();
+  r.save();
+  return "";
+}
+
+// 5: "/RR" alone.
+std::optional<std::string> rescan_only(const run& r) {
+  if (r.command_line != rescan_option) return std::nullopt;
+  r.full_rescan();
+  r.save();
+  return "";
+}
+
+// 6: "/RR" first, then the search text after the character that follows it.
+std::optional<std::string> rescan_then_text(const run& r) {
+  if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
+  r.full_rescan();
+  r.save();
+  return std::string(r.command_line.substr(4));
+}
+
+// 7: a first token, and "/RR" somewhere after it: the token is the text.
+std::optional<std::string> text_then_rescan(const run& r) {
+  const auto split = split_token(r.command_line, r.p.chars);
+  if (!split || !find_text(split->rest, rescan_option)) return std::nullopt;
+  r.full_rescan();
+  r.save();
+  return std::string(split->token);
+}
+
+// 8: anything else is the search text, looked for in the drive's list.
+std::optional<std::string> load_list(const run& r) {
+  r.load();
+  return std::string(r.command_line);
+}
+
+constexpr alternative alternatives[] = {
+    walk_floppy_a, walk_floppy_b, load_existing_list, first_walk,
+    rescan_only,   rescan_then_text, text_then_rescan, load_list,
+};
+
+}  // namespace
+
+std::string dispatch_command(platform& p, record_store& store, std::string_view command_line) {
+  const run r{p, store, command_line};
+  for (const alternative a : alternatives) {
+    if (auto search_text = a(r)) return *std::move(search_text);
+  }
+  return {};  // not reached: the last alternative always applies
+}
+
+}  // namespace leap

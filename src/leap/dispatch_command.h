@@ -1,0 +1,17 @@
+// The decision at the heart of a run: load the current drive's directory list
+// or walk the drive (and save), and work out the search text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "leap/record_store.h"
+#include "platform/platform.h"
+
+namespace leap {
+
+// `command_line` is upper case, without leading blanks. Returns the search
+// text: empty to offer every directory.
+std::string dispatch_command(platform& p, record_store& store, std::string_view command_line);
+
+}  // namespace leap

@@ -1,0 +1,20 @@
+// Replacing a file as a whole: written to a temporary file in the same
+// directory, flushed to disk, then renamed over the old one. A failure, a
+// crash or an interrupt leaves the previous file whole, and the temporary
+// file is removed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace leap::posix {
+
+std::unique_ptr<file_writer> replace_file_atomically(const std::string& name);
+
+// The temporary file of a save under way, or null: an interrupt handler
+// removes it (unlink is safe in a signal handler) before the program ends.
+const char* pending_temporary_file();
+
+}  // namespace leap::posix

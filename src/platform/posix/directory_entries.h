@@ -1,0 +1,36 @@
+// Reading the entries of one open directory, and the mount points of the
+// system: the two steps of the walk that differ between Linux and macOS
+// (directory_entries_linux.cpp, directory_entries_macos.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace leap::posix {
+
+// What the directory entry itself says about its type. `unknown` is for file
+// systems that do not fill in the type; the caller then asks lstat.
+enum class entry_kind : unsigned char { directory, other, unknown };
+
+// Receives the entries of a directory, in the order the file system gives them.
+class entry_sink {
+ public:
+  // `name` is the entry's name; name.data() is followed by a NUL byte, so it
+  // can be passed to the *at() calls as it is. Valid only during the call.
+  virtual void entry(std::string_view name, entry_kind kind) = 0;
+
+ protected:
+  ~entry_sink() = default;
+};
+
+// Hands every entry of the directory open as `fd` ("." and ".." included) to
+// `sink`, reading through `buffer` (kept by the caller to be reused). Returns
+// 0, or the errno of a read that failed; the entries before it were handed on.
+// The position of `fd` is left at the end of the directory.
+int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
+
+// The mount points of the system as absolute paths, in mount order.
+std::vector<std::string> mount_points();
+
+}  // namespace leap::posix

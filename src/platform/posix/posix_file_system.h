@@ -1,0 +1,21 @@
+// The file system of a POSIX machine: the current drive is the mounted file
+// system that holds the current directory.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace leap::posix {
+
+class posix_file_system : public file_system {
+ public:
+  std::string current_directory() override;
+  drive_info current_drive() override;
+  std::string join_path(std::string_view dir, std::string_view name) override;
+  std::unique_ptr<directory_search> search_directories(const std::string& designator) override;
+  bool file_exists(const std::string& name) override;
+  std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  std::unique_ptr<file_writer> replace_file(const std::string& name) override;
+  void change_directory(const std::string& path) override;
+};
+
+}  // namespace leap::posix

@@ -1,0 +1,28 @@
+// The process on POSIX: the command tail from argv, the list files in the
+// user's cache directory.
+#pragma once
+
+#include "platform/process.h"
+
+namespace leap::posix {
+
+class posix_process : public process {
+ public:
+  posix_process(int argc, const char* const* argv);
+  std::string command_line() override;
+  program_location_info program_location() override;
+  void prepare_home_directory(const std::string& home_directory) override;
+
+ private:
+  int argc_;
+  const char* const* argv_;
+};
+
+// The arguments joined by single blanks, leading blanks and tabs removed.
+std::string join_arguments(int argc, const char* const* argv);
+
+// $XDG_CACHE_HOME/leap/ when that is absolute, else $HOME/.cache/leap/, else
+// empty (the current directory).
+std::string list_directory_from(const char* xdg_cache_home, const char* home);
+
+}  // namespace leap::posix

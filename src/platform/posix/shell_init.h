@@ -1,0 +1,20 @@
+// Carrying the change of directory to the shell: a process cannot change the
+// directory of the shell that started it, so `leap --init SHELL` prints a
+// shell function named leap that runs the program and changes to the
+// directory the program prints on standard output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace leap::posix {
+
+// Prints the function for "bash", "zsh" or "fish" on standard output; false,
+// printing nothing, for any other shell.
+bool print_shell_function(std::string_view shell);
+
+// The one line that tells a user who ran the program without the function how
+// to install it, for the shell named by $SHELL (every shell when unknown).
+std::string install_hint(std::string_view shell_path);
+
+}  // namespace leap::posix
