@@ -42,7 +42,11 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
       {"4DOS /RR", 'C', true, walk_and_save, "4"},
       {"12.5E-3X /RR", 'C', true, walk_and_save, "12.5E-3"},
       {"\\DOS /RR", 'C', true, walk_and_save, "\\"},
-      {"\x8E" "B_1 /RR", 'C', true, walk_and_save, "\x8E" "B_1"},
+      {"\x8E"
+       "B_1 /RR",
+       'C', true, walk_and_save,
+       "\x8E"
+       "B_1"},
       {"/R", 'C', true, load, "/R"},
       {"C:\\DOS", 'C', true, load, "C:\\DOS"},
       {"DOS ", 'C', true, load, "DOS "},
@@ -69,7 +73,8 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     EXPECT_EQ(logged(pc.dos, "create " + list), r.expected == walk_and_save);
     EXPECT_EQ(dirs[0], r.expected == load ? "C:\\FROMFILE" : root);
     if (r.expected == walk_and_save) {
-      EXPECT_EQ(pc.dos.file(list)->substr(0, 20), "directories(\"" + std::string(1, r.drive) + ":\\\\\")\r");
+      EXPECT_EQ(pc.dos.file(list)->substr(0, 20),
+                "directories(\"" + std::string(1, r.drive) + ":\\\\\")\r");
     }
   }
 }

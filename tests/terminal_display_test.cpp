@@ -1,11 +1,15 @@
 // The terminal display in a real pseudo-terminal, read back through a
 // terminal emulator: the window on the alternate screen, colours, keys, and
 // the terminal given back as it was found on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "support/posix/temp_dir.h"
 #include "support/pty_terminal.h"
 
 namespace leap {
@@ -14,6 +18,7 @@ namespace {
 using testing::pty_options;
 using testing::pty_terminal;
 using testing::same_modes;
+using testing::temp_dir;
 
 constexpr const char* kProbe = SCREEN_PROBE;
 
@@ -190,6 +195,63 @@ TEST(TerminalInlineTest, ProgressLinesEndWithTheLastInFull) {
   EXPECT_EQ(t.row_text(0), "Searching../dir/19999");
   EXPECT_EQ(t.row_text(1), "done");
   EXPECT_LT(t.output().size(), 20000u * 78 / 4);  // coalesced, not one write per line
+}
+
+TEST(TerminalInlineTest, CursorOfATerminalThatDoesNotAnswerIsTheBottomRow) {
+  pty_options quiet;
+  quiet.answers_queries = false;
+  pty_terminal t({kProbe, "cursor"}, quiet);
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.row_text(0), "abc[23,0 attr 7]");
+}
+
+TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
+  pty_options latin;
+  latin.environment = {"TERM=xterm-256color", "LANG=C", "LC_ALL=", "LC_CTYPE="};
+  pty_terminal t({kProbe, "window"}, latin);
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
+  EXPECT_EQ(t.row_text(11), "    └──────────────────────────────────────┘");
+  EXPECT_EQ(t.output().find("\xE2\x94"), std::string::npos);  // no UTF-8 frame bytes
+  // Text the terminal cannot show keeps its columns.
+  EXPECT_EQ(t.row_text(5), "    │wide: ???? ? end                      │");
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
+  temp_dir dir;
+  testing::write_file(dir / "list.dat", "the old list");
+  pty_terminal t({kProbe, "save", dir / "list.dat"});
+  ASSERT_TRUE(t.wait_for_text("saving"));
+  EXPECT_EQ(testing::list_names(dir.path()).size(), 2u);  // the list and its temporary
+  t.send("\x03");
+  EXPECT_EQ(t.wait_exit(), 130);
+  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");
+}
+
+// Runs the probe in a session of its own, with no controlling terminal and
+// standard error into a file; returns the exit status.
+int run_without_terminal(const char* mode, const std::string& stderr_file) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int err = open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    execl(kProbe, kProbe, mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TerminalAbsentTest, NoWindowOpensAndTextGoesToStandardError) {
+  temp_dir dir;
+  EXPECT_EQ(run_without_terminal("window", dir / "err"), 1201 % 256);
+  EXPECT_EQ(testing::read_file(dir / "err"),
+            "before window\nRun-time error in open_window\n"
+            "Error 1201: there is no terminal to show window 1 on\n");
 }
 
 }  // namespace

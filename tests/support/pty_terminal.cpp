@@ -82,7 +82,7 @@ int status_of(int wait_status) {
 }  // namespace
 
 pty_terminal::pty_terminal(const std::vector<std::string>& command_line, pty_options options)
-    : rows_(options.rows), cols_(options.cols) {
+    : rows_(options.rows), cols_(options.cols), answers_queries_(options.answers_queries) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(cols_);
@@ -132,7 +132,7 @@ pty_terminal::~pty_terminal() {
 int pty_terminal::on_output(const char* bytes, std::size_t length, void* self) {
   // The emulator's answers (to a cursor position query) go back as input.
   auto* t = static_cast<pty_terminal*>(self);
-  if (t->master_ >= 0) {
+  if (t->master_ >= 0 && t->answers_queries_) {
     [[maybe_unused]] const ssize_t n = write(t->master_, bytes, length);
   }
   return 0;

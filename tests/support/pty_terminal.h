@@ -32,6 +32,9 @@ struct pty_options {
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
   bool inherit_environment = true;
   std::string working_directory;  // empty: the test's own
+  // Whether the terminal answers queries (the cursor position); a terminal
+  // that never answers shows how the command copes.
+  bool answers_queries = true;
 };
 
 // One cell as the terminal shows it.
@@ -107,6 +110,7 @@ class pty_terminal {
   VTermScreen* screen_ = nullptr;
   cursor_state cursor_;
   bool alternate_screen_ = false;
+  bool answers_queries_;
   std::string output_;
 };
 

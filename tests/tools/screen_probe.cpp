@@ -7,11 +7,13 @@
 //   screen_probe error      a window, then a run-time error and its report
 //   screen_probe cursor     writes "abc" and reports the cursor
 //   screen_probe progress N N progress lines, then "done"
+//   screen_probe save FILE  starts replacing FILE, then waits for a key
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/terminal_display.h"
 #include "platform/run_error.h"
 #include "platform/window_layer.h"
@@ -59,6 +61,14 @@ void progress(leap::window_layer& screen, int lines) {
   screen.write_text("\ndone\n");
 }
 
+void save_and_wait(leap::window_layer& screen, const std::string& file) {
+  std::unique_ptr<leap::file_writer> writer = leap::posix::replace_file_atomically(file);
+  writer->write("half a list");
+  screen.write_text("saving\n");
+  screen.get_char();
+  writer->finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
     if (mode == "window") show_keys(screen);
     if (mode == "error") fail_in_window(screen);
     if (mode == "cursor") report_cursor(screen);
+    if (mode == "save" && argc > 2) save_and_wait(screen, argv[2]);
     if (mode == "progress") progress(screen, argc > 2 ? std::atoi(argv[2]) : 1000);
   } catch (const leap::run_error& e) {
     screen.write_error_report("Run-time error in " + e.place(),

@@ -4,22 +4,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-
+#include "platform/posix/atomic_file.h"
 #include "platform/posix/terminal_guard.h"
 
 namespace leap::posix {
 
 namespace {
-
-constexpr int kSlots = 8;
-std::atomic<const char*> files_to_remove[kSlots];
-
-void remove_registered_files() {
-  for (auto& slot : files_to_remove) {
-    if (const char* path = slot.load()) unlink(path);
-  }
-}
 
 void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
 
@@ -60,20 +50,6 @@ void handle(int signal_number, void (*handler)(int), int flags) {
 
 }  // namespace
 
-remove_on_interrupt::remove_on_interrupt(std::string path) : path_(std::move(path)), slot_(-1) {
-  for (int i = 0; i < kSlots; ++i) {
-    const char* expected = nullptr;
-    if (files_to_remove[i].compare_exchange_strong(expected, path_.c_str())) {
-      slot_ = i;
-      return;
-    }
-  }
-}
-
-remove_on_interrupt::~remove_on_interrupt() {
-  if (slot_ >= 0) files_to_remove[slot_].store(nullptr);
-}
-
 void install_interrupt_handlers() {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) handle(s, on_interrupt, 0);
   handle(SIGTSTP, on_suspend, SA_RESTART);
@@ -83,7 +59,7 @@ void install_interrupt_handlers() {
 
 void end_as_interrupted(int signal_number) {
   terminal_guard::restore();
-  remove_registered_files();
+  if (const char* temporary = pending_temporary_file()) unlink(temporary);
   _exit(128 + signal_number);
 }
 
