@@ -84,8 +84,18 @@ TYPED_TEST(ListFile, SavedLinesAreEscapedAndEndInCrLf) {
 
 TYPED_TEST(ListFile, WhatIsSavedLoadsBackUnchanged) {
   const std::vector<std::string> paths = {
-      "/",          "/a b",   "/quote\"d",   "/back\\slash", "/new\nline", "/carriage\rreturn",
-      "/caf\xc3\xa9", "/\x84\x8e", "/-lead", "/$dollar",    "/a\\nb",     "/end\\",
+      "/",
+      "/a b",
+      "/quote\"d",
+      "/back\\slash",
+      "/new\nline",
+      "/carriage\rreturn",
+      "/caf\xc3\xa9",
+      "/\x84\x8e",
+      "/-lead",
+      "/$dollar",
+      "/a\\nb",
+      "/end\\",
   };
   this->save(paths);
   EXPECT_EQ(this->load(), paths);
@@ -137,7 +147,8 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
       {"blank before the closing parenthesis", "directories(\"A\" )",
        error_number::no_closing_parenthesis},
       {"unclosed path", "directories(\"A)", error_number::no_closing_parenthesis},
-      {"backslash at the end of the line", "directories(\"A\\", error_number::no_closing_parenthesis},
+      {"backslash at the end of the line", "directories(\"A\\",
+       error_number::no_closing_parenthesis},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,24 +11,16 @@
 #pragma once
 
 #include <initializer_list>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/screen_cells.h"
 
 namespace leap {
 
 class display;
-
-struct position {
-  int row = 0;
-  int col = 0;
-  friend bool operator==(const position&, const position&) = default;
-};
-
-struct extent {
-  int rows = 0;
-  int cols = 0;
-  friend bool operator==(const extent&, const extent&) = default;
-};
 
 class window_layer {
  public:
@@ -64,10 +56,56 @@ class window_layer {
   // a new line.
   void write_error_report(std::string_view title, std::string_view message);
 
+  // The cells that `text` takes on this screen: its length in bytes on the
+  // PC, its display width on a terminal. Sizes of fields and windows for a
+  // text are measured with it.
+  int text_width(std::string_view text) const;
+  // The bytes of a typed character that begins with `lead`: 1 on the PC, the
+  // UTF-8 sequence length on a terminal (read_key reads the rest with
+  // get_char).
+  int character_length(unsigned char lead) const;
+
  private:
-  struct state;
+  struct window {
+    int number;
+    int row, col, height, width;  // outer, absolute
+    int screen_attr;
+    bool framed;
+    std::vector<cell> beneath;  // the cells it covers, row by row
+    position cursor_beneath;
+  };
+  // The inside of the current window in absolute cells, the attribute that
+  // text and scrolling use there, and whether it is a terminal's own screen.
+  struct area {
+    int top, left, rows, cols;
+    int attr;
+    bool inline_terminal;
+  };
+
+  area current_area();
+  // The errors name the public operation that was called, `where`.
+  void check_inside(const area& a, int row, int col,
+                    std::source_location where = std::source_location::current()) const;
+  void check_field(const area& a, int row, int col, int length,
+                   std::source_location where = std::source_location::current()) const;
+  // The grid of the current window: the window grid, else the readable base screen.
+  screen_cells& cells();
+  extent screen_extent();
+  int text_width_within(std::string_view text, int limit) const;
+  // The bytes of the longest start of `text` that fits in `limit` cells.
+  std::size_t cut_to_width(std::string_view text, int limit) const;
+  void fill(int row, int col, int height, int width, const cell& c);
+  void draw_frame(const window& w, int frame_attr, std::string_view title);
+  void put_text(const area& a, std::string_view text);
+  void restore_beneath(const window& w);
+  void new_line(const area& a);
+  void scroll_area(const area& a, int rows, int cols);
+  void append_formatted(std::string_view format, std::initializer_list<std::string_view> args);
+
   display& device_;
-  state* state_;
+  screen_cells* grid_ = nullptr;  // where windows are drawn while one is open
+  std::vector<window> windows_;
+  std::string formatted_;  // reused by write_formatted, which the walk calls per directory
 };
 
 }  // namespace leap

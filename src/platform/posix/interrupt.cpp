@@ -1,0 +1,66 @@
+#include "platform/posix/interrupt.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/terminal_guard.h"
+
+namespace leap::posix {
+
+namespace {
+
+void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
+
+void on_suspend(int) {
+  const int saved_errno = errno;
+  terminal_guard::restore();
+  // Stop for real, with the default action, then take the terminal again.
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  install_interrupt_handlers();
+  terminal_guard::retake();
+  terminal_guard::note(false, true);
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  terminal_guard::note(true, false);
+  errno = saved_errno;
+}
+
+void handle(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void install_interrupt_handlers() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) handle(s, on_interrupt, 0);
+  handle(SIGTSTP, on_suspend, SA_RESTART);
+  handle(SIGCONT, on_continue, SA_RESTART);
+  handle(SIGWINCH, on_resize, SA_RESTART);
+}
+
+void end_as_interrupted(int signal_number) {
+  terminal_guard::restore();
+  if (const char* temporary = pending_temporary_file()) unlink(temporary);
+  _exit(128 + signal_number);
+}
+
+}  // namespace leap::posix

@@ -1,0 +1,36 @@
+// The terminal's state as the signal handlers need it: what to send and set
+// to give the terminal back, and what to send to take it again after a
+// suspension. Kept in plain static storage so that a handler can use it with
+// async-signal-safe calls only (write, tcsetattr).
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace leap::posix::terminal_guard {
+
+// The terminal the program draws on, with its modes as found.
+void attach(int fd, const termios& found);
+void detach();
+
+// What the program has changed: the modes to use while they are changed
+// (null: the modes as found) and the bytes that take and give back the
+// screen (entering and leaving the alternate screen, hiding the cursor).
+void set_modes(const termios* modes);
+void set_screen_sequences(std::string_view take, std::string_view give_back);
+
+// Gives the terminal back now (from a handler or the normal path).
+void restore();
+// Takes it again after a suspension.
+void retake();
+
+// A pipe whose read end becomes readable when a handler wants the key
+// reader to wake (a resize, a resume); flags say which.
+int wake_fd();
+bool take_resized();
+bool take_resumed();
+void note(bool resized, bool resumed);
+
+}  // namespace leap::posix::terminal_guard

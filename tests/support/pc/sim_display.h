@@ -1,0 +1,65 @@
+// The simulated PC's text screen and keyboard: an 80 x 25 grid of code page
+// 437 cells, one byte each, with whatever a test puts there first, and a
+// scripted key queue. Tests read the cells back to check what the window
+// layer drew.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+
+namespace leap::sim {
+
+class sim_display : public display {
+ public:
+  explicit sim_display(extent size = {25, 80});
+
+  // --- for tests: the screen ---
+  screen_cells& screen() { return screen_; }
+  // Writes `text` byte by byte from (row, col) with attribute `attr`, as a
+  // program before this one left it; the cursor is not moved.
+  void put(int row, int col, std::string_view text, int attr = 7);
+  // The bytes of `length` cells from (row, col).
+  std::string text_at(int row, int col, int length) const;
+  std::string row_text(int row) const { return text_at(row, 0, screen_.size.cols); }
+  int attr_of(int row, int col) const { return screen_.at(row, col).attr; }
+  position cursor() const { return screen_.cursor; }
+
+  // --- for tests: the keyboard ---
+  // A key with a character code (Enter is 13, 'a' is 97).
+  void type(int code);
+  void type_text(std::string_view text);
+  // A key without a character code: 0, then its scan code (Up is 72).
+  void press_scan(int scan);
+  bool keys_left() const { return !keys_.empty(); }
+  // Counts the characters handed out by read_char.
+  int chars_read() const { return chars_read_; }
+
+  // --- display ---
+  extent size() override { return screen_.size; }
+  glyph next_glyph(std::string_view text) const override;
+  frame_glyphs frame() const override;
+  int character_length(unsigned char) const override { return 1; }
+  screen_cells* base_screen() override { return &screen_; }
+  void write_inline(std::string_view) override {}
+  position inline_cursor() override { return screen_.cursor; }
+  void move_inline_cursor(position) override {}
+  void write_inline_at(position, std::string_view) override {}
+  void write_report(std::string_view) override {}
+  screen_cells& begin_windows() override { return screen_; }
+  void show(const screen_cells&) override {}
+  void end_windows() override {}
+  // The next scripted character; a test that reads more keys than it
+  // scripted is a fault of the test, reported as a test failure (Esc is
+  // returned so the code under test can end).
+  int read_char() override;
+
+ private:
+  screen_cells screen_;
+  std::deque<int> keys_;
+  int chars_read_ = 0;
+};
+
+}  // namespace leap::sim

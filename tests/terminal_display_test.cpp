@@ -1,0 +1,258 @@
+// The terminal display in a real pseudo-terminal, read back through a
+// terminal emulator: the window on the alternate screen, colours, keys, and
+// the terminal given back as it was found on every way out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+using testing::pty_options;
+using testing::pty_terminal;
+using testing::same_modes;
+using testing::temp_dir;
+
+constexpr const char* kProbe = SCREEN_PROBE;
+
+class TerminalWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    found_ = t.modes();
+    ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
+  }
+  // Presses `bytes` as key number n and returns what the probe read.
+  std::string press(const std::string& bytes) {
+    const std::string label = "key " + std::to_string(++keys_) + ": ";
+    t.send(bytes);
+    t.wait_for_text(label);
+    const std::string row = t.row_text(8);
+    const auto at = row.find(label);
+    if (at == std::string::npos) return "(nothing read)";
+    std::string name = row.substr(at + label.size());
+    name = name.substr(0, name.find("\xE2\x94\x82"));  // up to the frame
+    return name.substr(0, name.find_last_not_of(' ') + 1);
+  }
+
+  pty_terminal t{{kProbe, "window"}};  // 24 x 80
+  termios found_{};
+  int keys_ = 0;
+};
+
+TEST_F(TerminalWindowTest, FramedWindowOnTheAlternateScreenAndBack) {
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_EQ(t.row_text(2), "    ┌──────────────Probe title─────────────┐");
+  EXPECT_EQ(t.row_text(11), "    └──────────────────────────────────────┘");
+  EXPECT_EQ(t.row_text(3), "    │attribute 7 text                      │");
+  // Attribute 7 in the terminal's default colours, the bar in reverse video.
+  EXPECT_EQ(t.cell(3, 5).foreground, -1);
+  EXPECT_EQ(t.cell(3, 5).background, -1);
+  EXPECT_FALSE(t.cell(3, 5).reverse);
+  for (int col : {5, 20, 42}) {
+    EXPECT_TRUE(t.cell(4, col).reverse) << col;
+    EXPECT_EQ(t.cell(4, col).foreground, -1);
+  }
+  EXPECT_FALSE(t.cell(4, 43).reverse);  // the frame
+  // 0x1E: yellow (PC brown + intensity) on blue.
+  EXPECT_EQ(t.cell(6, 5).foreground, 11);
+  EXPECT_EQ(t.cell(6, 5).background, 4);
+  // Wide and combining characters keep the frame straight.
+  EXPECT_EQ(t.row_text(5), "    │wide: 日本 e\xCC\x81 end                      │");
+  EXPECT_EQ(t.cursor().row, 4);
+  EXPECT_EQ(t.cursor().col, 5);
+  EXPECT_TRUE(t.cursor().visible);
+
+  t.send("q");
+  ASSERT_EQ(t.wait_exit(), 0);
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_EQ(t.row_text(0), "before window");
+  EXPECT_EQ(t.row_text(1), "after window");
+  EXPECT_TRUE(t.cursor().visible);
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+}
+
+TEST_F(TerminalWindowTest, KeySequencesArriveAsKeyValues) {
+  struct Case {
+    const char* bytes;
+    const char* key;
+  };
+  static const Case kCases[] = {
+      {"\x1b[A", "Up"},
+      {"\x1bOB", "Down"},
+      {"\x1b[D", "Left"},
+      {"\x1bOC", "Right"},
+      {"\x1b[H", "Home"},
+      {"\x1bOF", "End"},
+      {"\x1b[1~", "Home"},
+      {"\x1b[4~", "End"},
+      {"\x1b[5~", "PageUp"},
+      {"\x1b[6~", "PageDown"},
+      {"\x1b[2~", "Insert"},
+      {"\x1b[3~", "Delete"},
+      {"\x1bOP", "F1"},
+      {"\x1bOS", "F4"},
+      {"\x1b[15~", "F5"},
+      {"\x1b[21~", "F10"},
+      {"\x1b[1;2P", "Shift-F1"},
+      {"\x1b[21;2~", "Shift-F10"},
+      {"\x1b[1;5P", "Ctrl-F1"},
+      {"\x1b[21;5~", "Ctrl-F10"},
+      {"\x1b[Z", "Shift-Tab"},
+      {"\x1b[1;5D", "Ctrl-Left"},
+      {"\x1b[1;5C", "Ctrl-Right"},
+      {"\x1b[1;5H", "Ctrl-Home"},
+      {"\x1b[1;5F", "Ctrl-End"},
+      {"\x1b[5;5~", "Ctrl-PageUp"},
+      {"\x1b[6;5~", "Ctrl-PageDown"},
+      {"\x1b[1;3P", "other special key"},  // Alt-F1
+      {"\x1b", "Esc"},
+      {"\r", "Enter"},
+      {"\t", "Tab"},
+      {"\x7f", "Backspace"},
+      {"\x08", "Ctrl-Backspace"},
+      {"a", "char 'a'"},
+      {"\x01", "char 0x01"},
+      {"\xC3\xA9", "char 0xc3 0xa9"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(press(c.bytes), c.key) << c.key;
+  // Keys typed ahead arrive in order, each whole.
+  t.send("\x1b[Ab\x1b[21~");
+  EXPECT_TRUE(t.wait_for_text("key " + std::to_string(keys_ + 3) + ": F10"));
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST_F(TerminalWindowTest, CtrlCRestoresTheTerminalAndExits130) {
+  t.send("\x03");
+  EXPECT_EQ(t.wait_exit(), 130);
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_TRUE(t.cursor().visible);
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+  EXPECT_EQ(t.row_text(0), "before window");
+}
+
+TEST_F(TerminalWindowTest, TerminateAndHangUpSignalsExitAsTheShellExpects) {
+  t.signal(SIGTERM);
+  EXPECT_EQ(t.wait_exit(), 143);
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+}
+
+TEST_F(TerminalWindowTest, ATerminalThatHangsUpEndsTheRun) {
+  t.hang_up();
+  EXPECT_EQ(t.wait_exit(), 129);
+}
+
+TEST_F(TerminalWindowTest, RedrawsAfterAResize) {
+  t.resize(30, 100);
+  EXPECT_TRUE(t.wait_until([&] {
+    return t.row_text(2).find("Probe title") != std::string::npos && t.row_text(0).empty();
+  }));
+  EXPECT_EQ(press("\x1b[A"), "Up");
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST_F(TerminalWindowTest, SuspendGivesTheTerminalBackAndResumeRedraws) {
+  t.send("\x1a");  // Ctrl-Z
+  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen(); }));
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+  t.signal(SIGCONT);
+  EXPECT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  EXPECT_EQ(press("\x1b[B"), "Down");
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(TerminalReportTest, ErrorReportRestoresTheScreenAndGoesToStandardError) {
+  pty_terminal t({kProbe, "error"});
+  const termios found = t.modes();
+  ASSERT_TRUE(t.wait_for_text("Doomed"));
+  t.send("x");
+  EXPECT_EQ(t.wait_exit(), 1202 % 256);
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_TRUE(same_modes(t.modes(), found));
+  EXPECT_TRUE(t.shows("Run-time error in write_field")) << t.screen_text();
+  EXPECT_TRUE(t.shows("Error 1202: row 9, column 0 is outside")) << t.screen_text();
+}
+
+TEST(TerminalInlineTest, CursorIsAskedFromTheTerminal) {
+  pty_terminal t({kProbe, "cursor"});
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.row_text(0), "abc[0,3 attr 7]");
+}
+
+TEST(TerminalInlineTest, ProgressLinesEndWithTheLastInFull) {
+  pty_terminal t({kProbe, "progress", "20000"});
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.row_text(0), "Searching../dir/19999");
+  EXPECT_EQ(t.row_text(1), "done");
+  EXPECT_LT(t.output().size(), 20000u * 78 / 4);  // coalesced, not one write per line
+}
+
+TEST(TerminalInlineTest, CursorOfATerminalThatDoesNotAnswerIsTheBottomRow) {
+  pty_options quiet;
+  quiet.answers_queries = false;
+  pty_terminal t({kProbe, "cursor"}, quiet);
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_EQ(t.row_text(0), "abc[23,0 attr 7]");
+}
+
+TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
+  pty_options latin;
+  latin.environment = {"TERM=xterm-256color", "LANG=C", "LC_ALL=", "LC_CTYPE="};
+  pty_terminal t({kProbe, "window"}, latin);
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
+  EXPECT_EQ(t.row_text(11), "    └──────────────────────────────────────┘");
+  EXPECT_EQ(t.output().find("\xE2\x94"), std::string::npos);  // no UTF-8 frame bytes
+  // Text the terminal cannot show keeps its columns.
+  EXPECT_EQ(t.row_text(5), "    │wide: ???? ? end                      │");
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
+  temp_dir dir;
+  testing::write_file(dir / "list.dat", "the old list");
+  pty_terminal t({kProbe, "save", dir / "list.dat"});
+  ASSERT_TRUE(t.wait_for_text("saving"));
+  EXPECT_EQ(testing::list_names(dir.path()).size(), 2u);  // the list and its temporary
+  t.send("\x03");
+  EXPECT_EQ(t.wait_exit(), 130);
+  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");
+}
+
+// Runs the probe in a session of its own, with no controlling terminal and
+// standard error into a file; returns the exit status.
+int run_without_terminal(const char* mode, const std::string& stderr_file) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int err = open(stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    execl(kProbe, kProbe, mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TerminalAbsentTest, NoWindowOpensAndTextGoesToStandardError) {
+  temp_dir dir;
+  EXPECT_EQ(run_without_terminal("window", dir / "err"), 1201 % 256);
+  EXPECT_EQ(testing::read_file(dir / "err"),
+            "before window\nRun-time error in open_window\n"
+            "Error 1201: there is no terminal to show window 1 on\n");
+}
+
+}  // namespace
+}  // namespace leap
