@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/directory_walk.h"
 #include "platform/run_error.h"
 #include "support/posix/temp_dir.h"
@@ -247,6 +250,35 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
     EXPECT_FALSE(gone->next(name));
     EXPECT_FALSE(root->next(name));
   }
+}
+
+// A tree removed while it is walked: whatever the walk still finds, it
+// never ends with an error (a directory removed while open reads as ENOENT).
+TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    temp_dir dir;
+    make_directories(dir / "tree");
+    testing::make_random_tree(dir / "tree", 3000, static_cast<std::uint32_t>(round));
+    std::thread remover([&] { testing::remove_tree(dir / "tree"); });
+    const testing::walk_result got = testing::walk_tree(dir / "tree", with_workers(4));
+    remover.join();
+    EXPECT_EQ(got.error, 0) << got.message;
+  }
+}
+
+TEST(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
+  temp_dir dir;
+  make_directories(dir / "gone");
+  const int fd = ::open((dir / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::rmdir((dir / "gone").c_str()), 0);
+  struct sink final : posix::entry_sink {
+    void entry(std::string_view, posix::entry_kind) override {}
+  } ignore;
+  std::vector<char> buffer;
+  EXPECT_EQ(posix::read_directory_entries(fd, buffer, ignore), ENOENT);
+  ::close(fd);
 }
 
 TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {

@@ -268,8 +268,9 @@ listing* tree_walk::list(node* n, scratch& s) {
   s.children.clear();
   const int err = read_directory_entries(fd, s.buffer, s);
   if (err != 0) {
+    // A directory removed while open reads as ENOENT: vanished, like the rest.
     close(fd);
-    n->error = err;
+    if (!quietly_not_walked(err)) n->error = err;
     return nullptr;
   }
   n->result = make_listing(fd, n, s);
