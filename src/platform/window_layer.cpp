@@ -251,9 +251,10 @@ position window_layer::cursor_at() {
 
 int window_layer::attr_at(int row, int col) {
   const area a = current_area();
-  check_inside(a, row, col);
-  // Cells written before the program started cannot be read from a terminal.
+  // Cells written before the program started cannot be read from a terminal,
+  // nor from none at all (a 0 x 0 screen, where any position is outside).
   if (a.inline_terminal) return kNormalAttr;
+  check_inside(a, row, col);
   return cells().at(a.top + row, a.left + col).attr;
 }
 
