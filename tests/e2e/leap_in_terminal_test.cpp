@@ -25,9 +25,10 @@ class LeapInTerminal : public ::testing::Test {
 
   // Runs leap with `args` in the tree's top directory, its standard output
   // going to the file "stdout" there, as the shell function would read it.
-  std::unique_ptr<testing::pty_terminal> start(const std::string& args,
-                                               bool stdout_to_file = true) {
+  std::unique_ptr<testing::pty_terminal> start(const std::string& args, bool stdout_to_file = true,
+                                               int rows = 24) {
     testing::pty_options options;
+    options.rows = rows;
     options.environment = tree_.environment(LEAP_BINARY);
     options.working_directory = tree_.top();
     const std::string redirect = stdout_to_file ? " > stdout" : "";
@@ -123,6 +124,15 @@ TEST_F(LeapInTerminal, VanishedDirectoryIsReportedAs7003WithStatus91) {
   EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
   EXPECT_TRUE(t->shows("7003")) << t->screen_text();
   EXPECT_TRUE(t->shows(tree_ / "unique-target")) << t->screen_text();
+  EXPECT_EQ(printed(), "");
+}
+
+TEST_F(LeapInTerminal, ATerminalTooSmallForTheListIsError1201) {
+  auto t = start("common 2>stderr", true, 2);
+  EXPECT_EQ(t->wait_exit(), 1201 % 256);
+  const std::string report = testing::read_file(tree_ / "stderr");
+  EXPECT_NE(report.find("1201"), std::string::npos) << report;
+  EXPECT_NE(report.find("too small"), std::string::npos) << report;
   EXPECT_EQ(printed(), "");
 }
 
