@@ -104,6 +104,16 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
   EXPECT_EQ(where(), tree_.top());
 }
 
+TEST_P(ShellFunction, HelpVersionAndInitPrintTheirTextAndStay) {
+  auto t = start(std::string("leap --version > version; leap --help > help; ") +
+                 "leap --init bash > init; " + GetParam().save_pwd);
+  EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(where(), tree_.top());
+  EXPECT_EQ(testing::read_file(tree_ / "version").rfind("leap ", 0), 0u);
+  EXPECT_NE(testing::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
+  EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, ::testing::ValuesIn(kShells),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
