@@ -26,9 +26,10 @@ class LeapInTerminal : public ::testing::Test {
   // Runs leap with `args` in the tree's top directory, its standard output
   // going to the file "stdout" there, as the shell function would read it.
   std::unique_ptr<testing::pty_terminal> start(const std::string& args, bool stdout_to_file = true,
-                                               int rows = 24) {
+                                               int rows = 24, int cols = 80) {
     testing::pty_options options;
     options.rows = rows;
+    options.cols = cols;
     options.environment = tree_.environment(LEAP_BINARY);
     options.working_directory = tree_.top();
     const std::string redirect = stdout_to_file ? " > stdout" : "";
@@ -125,6 +126,19 @@ TEST_F(LeapInTerminal, VanishedDirectoryIsReportedAs7003WithStatus91) {
   EXPECT_TRUE(t->shows("7003")) << t->screen_text();
   EXPECT_TRUE(t->shows(tree_ / "unique-target")) << t->screen_text();
   EXPECT_EQ(printed(), "");
+}
+
+TEST_F(LeapInTerminal, ANarrowTerminalShowsTheEndOfWidePaths) {
+  auto t = start("common", true, 24, 30);
+  ASSERT_TRUE(t->wait_for_text("common-one")) << t->screen_text();
+  // The window fills the 30 columns; each path keeps its end after the mark.
+  EXPECT_EQ(t->cell(3, 0).text, "┌");
+  EXPECT_EQ(t->cell(3, 29).text, "┐");
+  EXPECT_EQ(
+      t->row_text(4),
+      "│…" + (tree_ / "alpha/common-one").substr((tree_ / "alpha/common-one").size() - 27) + "│");
+  t->send("\x1b");
+  EXPECT_EQ(t->wait_exit(), 0);
 }
 
 TEST_F(LeapInTerminal, ATerminalTooSmallForTheListIsError1201) {
