@@ -278,6 +278,34 @@ TEST_F(ListMenu, HighlightSwapsTheColoursAndDropsTheBlink) {
   }
 }
 
+TEST_F(ListMenu, WideWindowsMoveLeftToEndAtTheScreensEdge) {
+  struct width_case {
+    int item_length;
+    int window_col;
+  };
+  // 18 rows and a frame always fit below row 3 of 25.
+  const width_case cases[] = {{75, 3}, {76, 2}, {78, 0}, {90, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item_length);
+    text_arena items;
+    items.append("C:\\" + std::string(static_cast<std::size_t>(c.item_length - 3), 'X'));
+    display_.type(kEnter);
+    ASSERT_EQ(list_menu(screen_, chars_,
+                        {.row = 3,
+                         .col = 3,
+                         .max_lines = 18,
+                         .window_attr = 7,
+                         .frame_attr = 7,
+                         .items = items,
+                         .title = kTitle,
+                         .start = 1}),
+              1);
+    const auto& w = display_.waits().back();
+    EXPECT_EQ(w.cursor, (position{4, c.window_col + 1}));
+    EXPECT_EQ(w.rows[3].substr(static_cast<std::size_t>(c.window_col), 1), "\xDA");
+  }
+}
+
 TEST_F(ListMenu, EmptyListFailsWithNothingDrawnAndNoKeyRead) {
   const auto before = display_.rows();
   EXPECT_EQ(run(), std::nullopt);
