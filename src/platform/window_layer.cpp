@@ -353,11 +353,13 @@ void window_layer::put_text(const area& a, std::string_view text) {
 }
 
 void window_layer::write_text(std::string_view text) {
-  const area a = current_area();
-  if (a.inline_terminal) {
+  // The walk's progress line comes here once per directory: the terminal's
+  // own screen takes it without asking the terminal for its size.
+  if (windows_.empty() && device_.base_screen() == nullptr) {
     device_.write_inline(text);
     return;
   }
+  const area a = current_area();
   if (a.rows == 0 || a.cols == 0) return;
   put_text(a, text);
 }
@@ -457,6 +459,10 @@ int window_layer::text_width_within(std::string_view text, int limit) const {
 
 int window_layer::text_width(std::string_view text) const {
   long long width = 0;
+  while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) {
+    ++width;  // a byte below 0x80 is one cell on every display
+    text.remove_prefix(1);
+  }
   while (!text.empty()) {
     const glyph g = device_.next_glyph(text);
     width += g.width;

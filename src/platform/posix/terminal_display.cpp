@@ -71,7 +71,9 @@ class terminal_display : public display {
   int character_length(unsigned char lead) const override { return utf8_sequence_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
-  void write_inline(std::string_view text) override { inline_.write(text, columns_); }
+  void write_inline(std::string_view text) override {
+    inline_.write(terminal_safe(text, scratch_), columns_);
+  }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;
@@ -107,6 +109,7 @@ class terminal_display : public display {
   std::string input_;
   std::deque<int> codes_;
   bool cursor_report_pending_ = false;
+  std::string scratch_;  // for terminal_safe
 };
 
 class terminal_display::raw_scope {
@@ -202,7 +205,7 @@ void terminal_display::write_report(std::string_view text) {
   // cursor stands on (a progress line ends with "\r"); in a file it is
   // just its lines.
   std::string report = isatty(STDERR_FILENO) ? "\n" : "";
-  report.append(text);
+  report.append(terminal_safe(text, scratch_));
   write_fully(STDERR_FILENO, report);
 }
 
