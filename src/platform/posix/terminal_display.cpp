@@ -68,7 +68,7 @@ class terminal_display : public display {
   extent size() override;
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
-  int character_length(unsigned char lead) const override { return utf8_sequence_length(lead); }
+  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
   void write_inline(std::string_view text) override {

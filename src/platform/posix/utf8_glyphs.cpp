@@ -42,7 +42,7 @@ int code_point_width(long cp) {
 
 }  // namespace
 
-int utf8_sequence_length(unsigned char lead) {
+int utf8_lead_length(unsigned char lead) {
   if (lead >= 0xc2 && lead <= 0xdf) return 2;
   if (lead >= 0xe0 && lead <= 0xef) return 3;
   if (lead >= 0xf0 && lead <= 0xf4) return 4;
@@ -55,7 +55,7 @@ glyph utf8_next_glyph(std::string_view text) {
     const bool control = lead < 0x20 || lead == 0x7f;
     return {1, 1, control ? kReplacement : text.substr(0, 1)};
   }
-  const int length = utf8_sequence_length(lead);
+  const int length = utf8_lead_length(lead);
   const long cp = length > 1 ? decode(text, length) : -1;
   if (cp < 0) return {1, 1, kReplacement};
   const int width = code_point_width(cp);
