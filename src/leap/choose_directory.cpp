@@ -1,10 +1,101 @@
 #include "leap/choose_directory.h"
 
+#include "leap/banner.h"
+#include "leap/path_matcher.h"
+#include "long/list_menu.h"
+
 namespace leap {
 
-// Provisional: writes the search text it got until the real chooser lands.
-void choose_directory(platform& p, record_store&, const std::string& search_text) {
-  p.screen.write_text(search_text);
+std::optional<std::string_view> nth_entry(const text_arena& list, int n) {
+  if (n < 1 || static_cast<std::size_t>(n) > list.size()) return std::nullopt;
+  return list[static_cast<std::size_t>(n) - 1];
+}
+
+namespace {
+
+constexpr std::string_view kMenuTitle = "Select directory or press ESC to cancel";
+
+// One run of the chooser. Each alternative says whether it applied; one that
+// did not leaves behind what it already wrote and appended, and the next is
+// tried.
+class chooser {
+ public:
+  chooser(platform& p, record_store& store, const std::string& search_text)
+      : p_(p), store_(store), search_text_(search_text) {}
+
+  void run() {
+    if (offer_every_directory()) return;
+    collect_matches();  // never applies: it leaves the matches to the next two
+    if (several_matches()) return;
+    if (one_match()) return;
+    write_banner(p_.screen);  // nothing to change to
+  }
+
+ private:
+  bool offer_every_directory() {
+    if (!search_text_.empty()) return false;
+    return pick_and_change(store_.records(record_kind::directories));
+  }
+
+  void collect_matches() {
+    if (search_text_.empty()) return;
+    p_.screen.write_text("\n");
+    path_matcher matcher(p_.chars, search_text_);
+    for (const std::string_view path : store_.records(record_kind::directories)) {
+      if (matcher.matches(path)) store_.append_record(record_kind::found, path);
+    }
+  }
+
+  bool several_matches() {
+    if (search_text_.empty()) return false;
+    const text_arena& list = store_.records(record_kind::found);
+    if (list.size() <= 1) return false;
+    return pick_and_change(list);
+  }
+
+  bool one_match() {
+    if (search_text_.empty()) return false;
+    const text_arena& list = store_.records(record_kind::found);
+    if (list.size() != 1) return false;
+    change_to(list[0]);
+    return true;
+  }
+
+  // The menu in the colours of whatever stands under the cursor; false when
+  // there was nothing to show or the user pressed Esc.
+  bool pick_and_change(const text_arena& list) {
+    const position cursor = p_.screen.cursor_at();
+    const int attr = p_.screen.attr_at(cursor.row, cursor.col);
+    const std::optional<int> choice = list_menu(p_.screen, p_.chars,
+                                                {.row = 3,
+                                                 .col = 3,
+                                                 .max_lines = 18,
+                                                 .window_attr = attr,
+                                                 .frame_attr = attr,
+                                                 .items = list,
+                                                 .title = kMenuTitle,
+                                                 .start = 1});
+    if (!choice || *choice == 0) return false;
+    const std::optional<std::string_view> dir = nth_entry(list, *choice);
+    if (!dir) return false;
+    change_to(*dir);
+    return true;
+  }
+
+  void change_to(std::string_view dir) {
+    write_banner(p_.screen);
+    p_.fs.change_directory(std::string(dir));
+  }
+
+  platform& p_;
+  record_store& store_;
+  const std::string& search_text_;
+};
+
+}  // namespace
+
+void choose_directory(platform& p, record_store& store, const std::string& search_text) {
+  chooser(p, store, search_text).run();
 }
 
 }  // namespace leap

@@ -1,14 +1,28 @@
 // Matching the stored paths against the search text, the choice, the banner
-// and the change of directory.
+// and the change of directory: the last step of every run that gets past
+// command dispatch.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "leap/record_store.h"
+#include "leap/text_arena.h"
 #include "platform/platform.h"
 
 namespace leap {
 
+// Finds the stored directories whose path contains `search_text` (every one
+// when it is empty), lets the user pick one with the list menu where there is
+// a choice, writes the banner, and makes the chosen directory current. No
+// match, Esc and an empty store are not errors: then only the banner is
+// written. Throws run_error when the change fails (7003 for a directory that
+// no longer exists), the banner already written.
 void choose_directory(platform& p, record_store& store, const std::string& search_text);
+
+// The entry at position n, from 1, of a candidate list; nothing when the list
+// has fewer entries.
+std::optional<std::string_view> nth_entry(const text_arena& list, int n);
 
 }  // namespace leap

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/posix/directory_entries.h"
+#include "platform/posix/mount_point.h"
 
 namespace leap::posix {
 
@@ -26,25 +27,6 @@ entry_kind kind_of(unsigned char d_type) {
     default:
       return entry_kind::other;
   }
-}
-
-// mountinfo writes blanks, tabs, newlines and backslashes in paths as "\ooo".
-std::string unescape_octal(std::string_view field) {
-  std::string out;
-  out.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    const auto is_octal = [&](std::size_t at) {
-      return at < field.size() && field[at] >= '0' && field[at] <= '7';
-    };
-    if (field[i] == '\\' && is_octal(i + 1) && is_octal(i + 2) && is_octal(i + 3)) {
-      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                               (field[i + 3] - '0'));
-      i += 3;
-    } else {
-      out += field[i];
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -74,7 +56,8 @@ std::vector<std::string> mount_points() {
   while (std::getline(mountinfo, line)) {
     std::istringstream fields(line);
     std::string id, parent, device, root, point;
-    if (fields >> id >> parent >> device >> root >> point) points.push_back(unescape_octal(point));
+    if (fields >> id >> parent >> device >> root >> point)
+      points.push_back(unescape_mountinfo(point));
   }
   return points;
 }

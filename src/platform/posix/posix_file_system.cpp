@@ -75,7 +75,8 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
 std::string posix_file_system::current_directory() {
   std::vector<char> buffer(PATH_MAX);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw_errno(errno, "cannot find", "the current directory", missing_means::path);
+    if (errno != ERANGE)
+      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
@@ -124,8 +125,6 @@ std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& 
   return replace_file_atomically(name);
 }
 
-void posix_file_system::change_directory(const std::string& path) {
-  posix::change_directory(path);
-}
+void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }
 
 }  // namespace leap::posix

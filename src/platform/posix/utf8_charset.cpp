@@ -31,7 +31,9 @@ std::size_t utf8_sequence_length(std::string_view text) {
 }
 
 char32_t utf8_decode(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+  const auto b = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(s[i]));
+  };
   switch (s.size()) {
     case 1:
       return b(0);
