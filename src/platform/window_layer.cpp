@@ -248,8 +248,10 @@ position window_layer::cursor_at() {
 
 int window_layer::attr_at(int row, int col) {
   const area a = current_area();
+  // Cells written before the program started cannot be read from a terminal;
+  // without one there is no cell at all, and the answer is the same.
+  if (a.inline_terminal && a.rows == 0) return kNormalAttr;
   check_inside(a, row, col);
-  // Cells written before the program started cannot be read from a terminal.
   if (a.inline_terminal) return kNormalAttr;
   return cells().at(a.top + row, a.left + col).attr;
 }

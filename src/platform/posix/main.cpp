@@ -1,7 +1,25 @@
-// The program on POSIX: the command-line conventions, then one run.
-#include <cstdio>
+// The program on POSIX: the command-line conventions, then one run on the
+// real file system and terminal.
+#include <memory>
 
-int main() {
-  std::puts("leap " LEAP_VERSION);
-  return 0;
+#include "leap/leap_main.h"
+#include "platform/posix/command_conventions.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/terminal_display.h"
+#include "platform/posix/utf8_charset.h"
+#include "platform/window_layer.h"
+
+int main(int argc, char** argv) {
+  if (const auto status = leap::posix::handle_conventions(argc, argv)) return *status;
+
+  leap::posix::posix_process proc(argc, argv);
+  leap::posix::posix_file_system fs;
+  const leap::posix::utf8_charset chars;
+  // The terminal outlives the window layer over it, and both end normally,
+  // so that the terminal is given back as it was found.
+  const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();
+  leap::window_layer screen(*terminal);
+  leap::platform p{proc, fs, chars, screen};
+  return leap::run_leap(p);
 }
