@@ -170,6 +170,15 @@ TEST_F(TerminalWindowTest, ATerminalThatHangsUpEndsTheRun) {
   EXPECT_EQ(t.wait_exit(), 129);
 }
 
+TEST(TerminalHangUpTest, WithHangUpIgnoredTheVanishedTerminalStillEndsTheRun) {
+  // As under nohup: the signal stays ignored, and reading the keyboard of a
+  // terminal that is gone ends the run instead of spinning or waiting.
+  pty_terminal t({"bash", "-c", "trap '' HUP; exec \"$0\" window", kProbe});
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
+  t.hang_up();
+  EXPECT_EQ(t.wait_exit(), 129);
+}
+
 TEST_F(TerminalWindowTest, RedrawsAfterAResize) {
   t.resize(30, 100);
   EXPECT_TRUE(t.wait_until([&] {
