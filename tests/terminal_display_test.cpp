@@ -32,7 +32,9 @@ class TerminalWindowTest : public ::testing::Test {
   std::string press(const std::string& bytes) {
     const std::string label = "key " + std::to_string(++keys_) + ": ";
     t.send(bytes);
-    t.wait_for_text(label);
+    // Each drawing hides the cursor first and shows it last: visible again
+    // means the whole row has arrived.
+    t.wait_until([&] { return t.shows(label) && t.cursor().visible; });
     const std::string row = t.row_text(8);
     const auto at = row.find(label);
     if (at == std::string::npos) return "(nothing read)";
@@ -74,6 +76,8 @@ TEST_F(TerminalWindowTest, FramedWindowOnTheAlternateScreenAndBack) {
   EXPECT_FALSE(t.alternate_screen());
   EXPECT_EQ(t.row_text(0), "before window");
   EXPECT_EQ(t.row_text(1), "after window");
+  EXPECT_EQ(t.cell(1, 0).foreground, -1);  // the colours are back to normal
+  EXPECT_FALSE(t.cell(1, 0).reverse);
   EXPECT_TRUE(t.cursor().visible);
   EXPECT_TRUE(same_modes(t.modes(), found_));
 }
@@ -122,6 +126,22 @@ TEST_F(TerminalWindowTest, KeySequencesArriveAsKeyValues) {
       {"\xC3\xA9", "char 0xc3 0xa9"},
   };
   for (const Case& c : kCases) EXPECT_EQ(press(c.bytes), c.key) << c.key;
+  // F1 to F10 plain, with Shift and with Ctrl, as xterm sends them.
+  static const char* const kFunctionTilde[] = {"15", "17", "18", "19", "20", "21"};
+  for (int f = 1; f <= 10; ++f) {
+    for (auto [modifier, prefix] : {std::pair{"", ""}, {"2", "Shift-"}, {"5", "Ctrl-"}}) {
+      const std::string m = *modifier != '\0' ? std::string(";") + modifier : "";
+      std::string bytes;
+      if (f <= 4) {
+        bytes = m.empty() ? std::string("\x1bO") : "\x1b[1" + m;
+        bytes += static_cast<char>('P' + f - 1);
+      } else {
+        bytes = std::string("\x1b[") + kFunctionTilde[f - 5] + m + "~";
+      }
+      const std::string name = prefix + ("F" + std::to_string(f));
+      EXPECT_EQ(press(bytes), name) << name;
+    }
+  }
   // Keys typed ahead arrive in order, each whole.
   t.send("\x1b[Ab\x1b[21~");
   EXPECT_TRUE(t.wait_for_text("key " + std::to_string(keys_ + 3) + ": F10"));
@@ -146,6 +166,15 @@ TEST_F(TerminalWindowTest, TerminateAndHangUpSignalsExitAsTheShellExpects) {
 }
 
 TEST_F(TerminalWindowTest, ATerminalThatHangsUpEndsTheRun) {
+  t.hang_up();
+  EXPECT_EQ(t.wait_exit(), 129);
+}
+
+TEST(TerminalHangUpTest, WithHangUpIgnoredTheVanishedTerminalStillEndsTheRun) {
+  // As under nohup: the signal stays ignored, and reading the keyboard of a
+  // terminal that is gone ends the run instead of spinning or waiting.
+  pty_terminal t({"bash", "-c", "trap '' HUP; exec \"$0\" window", kProbe});
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
   t.hang_up();
   EXPECT_EQ(t.wait_exit(), 129);
 }

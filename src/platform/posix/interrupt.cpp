@@ -48,11 +48,21 @@ void handle(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// A signal that the program was started with ignored (nohup, a background
+// job) stays ignored: the user asked for the run to outlive it.
+bool ignored_at_start(int signal_number) {
+  struct sigaction present {};
+  sigaction(signal_number, nullptr, &present);
+  return present.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void install_interrupt_handlers() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) handle(s, on_interrupt, 0);
-  handle(SIGTSTP, on_suspend, SA_RESTART);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    if (!ignored_at_start(s)) handle(s, on_interrupt, 0);
+  }
+  if (!ignored_at_start(SIGTSTP)) handle(SIGTSTP, on_suspend, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
   handle(SIGWINCH, on_resize, SA_RESTART);
 }

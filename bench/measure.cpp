@@ -1,0 +1,87 @@
+// Runs a command several times and reports its median wall-clock time and
+// its peak memory:
+//
+//   measure RUNS COMMAND [ARGS...]
+//
+// The command's standard output goes to /dev/null. Prints one line,
+// "MEDIAN_SECONDS PEAK_KB LINES", where LINES is the number of lines the
+// first run wrote (the directories that find and fdfind list). Exits 1 when
+// a run fails.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct run_result {
+  double seconds = 0;
+  long peak_kb = 0;
+  long lines = 0;
+  bool ok = false;
+};
+
+run_result run_once(char** command, bool count_lines) {
+  int pipe_fds[2] = {-1, -1};
+  if (count_lines && pipe(pipe_fds) != 0) return {};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = count_lines ? pipe_fds[1] : open("/dev/null", O_WRONLY);
+    dup2(out, 1);
+    if (count_lines) {
+      close(pipe_fds[0]);
+      close(pipe_fds[1]);
+    }
+    execvp(command[0], command);
+    _exit(127);
+  }
+  run_result result;
+  if (count_lines) {
+    close(pipe_fds[1]);
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+      result.lines += std::count(buffer, buffer + got, '\n');
+    }
+    close(pipe_fds[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  result.seconds = took.count();
+  result.peak_kb = usage.ru_maxrss;
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: measure RUNS COMMAND [ARGS...]\n");
+    return 2;
+  }
+  const int runs = std::max(1, std::atoi(argv[1]));
+  // The first run counts the output lines and warms the cache; it is not timed.
+  const run_result first = run_once(argv + 2, true);
+  if (!first.ok) return 1;
+  std::vector<double> seconds;
+  long peak_kb = first.peak_kb;
+  for (int i = 0; i < runs; ++i) {
+    const run_result r = run_once(argv + 2, false);
+    if (!r.ok) return 1;
+    seconds.push_back(r.seconds);
+    peak_kb = std::max(peak_kb, r.peak_kb);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  const double median = runs % 2 ? seconds[runs / 2] : (seconds[runs / 2 - 1] + seconds[runs / 2]) / 2;
+  std::printf("%.3f %ld %ld\n", median, peak_kb, first.lines);
+  return 0;
+}

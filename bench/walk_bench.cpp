@@ -1,0 +1,81 @@
+// The walk alone, as the program runs it but without the screen:
+//
+//   walk_bench ROOT [WORKERS]
+//
+// Walks ROOT through the POSIX directory search, joins every path as the
+// program's join_path does and appends it to a record store, as scan_tree
+// does; then prints the number of directories, the seconds the walk took, the
+// bytes of the stored paths and the peak memory of the process.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "leap/record_store.h"
+#include "platform/posix/directory_walk.h"
+#include "platform/run_error.h"
+
+namespace {
+
+struct level {
+  std::unique_ptr<leap::directory_search> search;
+  std::string path;
+};
+
+std::string join(const std::string& dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path += name;
+  return path;
+}
+
+void walk(const std::string& root, leap::posix::walk_options options, leap::record_store& store) {
+  std::vector<level> levels;
+  levels.push_back({leap::posix::search_tree(root, options), root});
+  std::string_view name;
+  while (!levels.empty()) {
+    level& here = levels.back();
+    if (!here.search->next(name)) {
+      levels.pop_back();
+      continue;
+    }
+    if (name.starts_with('.')) continue;
+    std::string sub = join(here.path, name);
+    store.append_record(leap::record_kind::directories, sub);
+    auto below = here.search->descend();
+    levels.push_back({std::move(below), std::move(sub)});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: walk_bench ROOT [WORKERS]\n");
+    return 2;
+  }
+  leap::posix::walk_options options;
+  if (argc > 2) options.workers = std::atoi(argv[2]);
+  leap::record_store store;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    store.append_record(leap::record_kind::directories, argv[1]);
+    walk(argv[1], options, store);
+  } catch (const leap::run_error& e) {
+    std::fprintf(stderr, "walk_bench: error %d: %s\n", e.number(), e.what());
+    return 1;
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::size_t bytes = 0;
+  for (std::string_view path : store.records(leap::record_kind::directories)) bytes += path.size();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu directories in %.3f s, %zu bytes of paths, peak memory %ld kB\n",
+              store.records(leap::record_kind::directories).size(), took.count(), bytes,
+              usage.ru_maxrss);
+  return 0;
+}
