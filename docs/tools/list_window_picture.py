@@ -5,6 +5,9 @@ directories, captures the pane with its colours and draws the cells with
 ImageMagick.
 
     docs/tools/list_window_picture.py build/leap docs/list-window.png
+
+Needs tmux, ImageMagick's convert and the DejaVu Sans Mono font (Debian:
+tmux imagemagick fonts-dejavu-core).
 """
 import os
 import re
