@@ -247,6 +247,17 @@ TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
+TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
+  pty_terminal t({kProbe, "progress", "100000000"});
+  const termios found = t.modes();
+  ASSERT_TRUE(t.wait_for_text("Searching.."));
+  t.send("\x13");  // Ctrl-S: the terminal's flow control holds the output
+  t.wait_until([] { return false; }, pty_terminal::duration(100));
+  t.signal(SIGTERM);
+  EXPECT_EQ(t.wait_exit(std::chrono::milliseconds(3000)), 143);
+  EXPECT_TRUE(same_modes(t.modes(), found));
+}
+
 TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
   temp_dir dir;
   testing::write_file(dir / "list.dat", "the old list");
