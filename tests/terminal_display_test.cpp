@@ -189,14 +189,36 @@ TEST_F(TerminalWindowTest, RedrawsAfterAResize) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST_F(TerminalWindowTest, SuspendGivesTheTerminalBackAndResumeRedraws) {
-  t.send("\x1a");  // Ctrl-Z
-  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen(); }));
-  EXPECT_TRUE(same_modes(t.modes(), found_));
-  t.signal(SIGCONT);
-  EXPECT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+TEST_F(TerminalWindowTest, CtrlZWithNoShellToStopItKeepsTheWindowGoing) {
+  // Started in a session of its own, the probe's group cannot stop: the
+  // terminal is given back and at once taken again.
+  t.send("\x1a");
   EXPECT_EQ(press("\x1b[B"), "Down");
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_TRUE(t.shows("Probe title")) << t.screen_text();
   t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+}
+
+TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
+  // A job of an interactive shell, so that it can really stop and be continued.
+  pty_options shell;
+  shell.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "};
+  pty_terminal t({"bash", "--norc", "--noprofile", "-i"}, shell);
+  ASSERT_TRUE(t.wait_for_text("$"));
+  t.send(std::string(kProbe) + " window\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  t.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("Stopped"); }));
+  EXPECT_TRUE(t.cursor().visible);
+  t.send("fg\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  t.send("\x1b[B");
+  EXPECT_TRUE(t.wait_for_text("key 1: Down"));
+  t.send("q");
+  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("after window"); }));
+  t.send("exit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
@@ -245,6 +267,17 @@ TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
   EXPECT_EQ(t.row_text(5), "    │wide: ???? ? end                      │");
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
+  pty_terminal t({kProbe, "progress", "100000000"});
+  const termios found = t.modes();
+  ASSERT_TRUE(t.wait_for_text("Searching.."));
+  t.send("\x13");  // Ctrl-S: the terminal's flow control holds the output
+  t.wait_until([] { return false; }, pty_terminal::duration(100));
+  t.signal(SIGTERM);
+  EXPECT_EQ(t.wait_exit(std::chrono::milliseconds(3000)), 143);
+  EXPECT_TRUE(same_modes(t.modes(), found));
 }
 
 TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {

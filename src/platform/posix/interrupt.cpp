@@ -11,6 +11,14 @@ namespace leap::posix {
 
 namespace {
 
+void handle(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal_number, &action, nullptr);
+}
+
 void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
 
 void on_suspend(int) {
@@ -23,6 +31,16 @@ void on_suspend(int) {
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
+  // Stopped and continued, SIGCONT waits (blocked here) for on_continue to
+  // take the terminal again. Without it the stop was discarded (a process
+  // group without a shell to continue it cannot stop): take it back now.
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGCONT) == 0) {
+    handle(SIGTSTP, on_suspend, SA_RESTART);
+    terminal_guard::retake();
+    terminal_guard::note(false, true);
+  }
   errno = saved_errno;
 }
 
@@ -38,14 +56,6 @@ void on_resize(int) {
   const int saved_errno = errno;
   terminal_guard::note(true, false);
   errno = saved_errno;
-}
-
-void handle(int signal_number, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigfillset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
 }
 
 // A signal that the program was started with ignored (nohup, a background

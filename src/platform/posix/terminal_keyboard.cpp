@@ -79,15 +79,13 @@ bool terminal_keyboard::read_input(std::optional<milliseconds> timeout) {
 bool terminal_keyboard::wait_once(int timeout_ms) {
   pollfd fds[2] = {{fd_, POLLIN, 0}, {terminal_guard::wake_fd(), POLLIN, 0}};
   if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms) <= 0) return false;
-  if ((fds[1].revents & POLLIN) != 0) {
-    char drain[64];
-    while (read(fds[1].fd, drain, sizeof drain) > 0) {
-    }
-    on_wake_();
-  }
+  if ((fds[1].revents & POLLIN) != 0) take_wake();
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
   char bytes[4096];
   const ssize_t got = read(fd_, bytes, sizeof bytes);
+  // A handler may have run since the poll (a resume from Ctrl-Z arrives with
+  // the keys typed after it): draw again before those keys are acted on.
+  take_wake();
   if (got > 0) {
     input_.append(bytes, static_cast<std::size_t>(got));
     return true;
@@ -96,6 +94,15 @@ bool terminal_keyboard::wait_once(int timeout_ms) {
   // End of file or an error: the terminal has hung up. Waiting on would spin
   // or hang, so the run ends as it does on SIGHUP.
   end_as_interrupted(SIGHUP);
+}
+
+void terminal_keyboard::take_wake() {
+  const int wake = terminal_guard::wake_fd();
+  if (wake < 0) return;
+  char drain[64];
+  bool woken = false;
+  while (read(wake, drain, sizeof drain) > 0) woken = true;
+  if (woken) on_wake_();
 }
 
 void terminal_keyboard::drop_late_cursor_report() {

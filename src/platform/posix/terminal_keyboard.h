@@ -37,6 +37,8 @@ class terminal_keyboard {
   // arrives; whether anything did.
   bool read_input(std::optional<std::chrono::milliseconds> timeout);
   bool wait_once(int timeout_ms);
+  // Runs on_wake if a handler asked for it.
+  void take_wake();
   void drop_late_cursor_report();
 
   int fd_;
