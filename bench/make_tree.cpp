@@ -33,7 +33,8 @@ std::string random_name() {
   const int length = pick(3, 16);
   for (int i = 0; i < length; ++i) name += letters[pick(0, sizeof letters - 2)];
   if (name[0] == '-') name[0] = 'x';
-  if (pick(0, 4) == 0 && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 32);
+  if (pick(0, 4) == 0 && name[0] >= 'a' && name[0] <= 'z')
+    name[0] = static_cast<char>(name[0] - 32);
   return name;
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     peak_kb = std::max(peak_kb, r.peak_kb);
   }
   std::sort(seconds.begin(), seconds.end());
-  const double median = runs % 2 ? seconds[runs / 2] : (seconds[runs / 2 - 1] + seconds[runs / 2]) / 2;
+  const double median =
+      runs % 2 ? seconds[runs / 2] : (seconds[runs / 2 - 1] + seconds[runs / 2]) / 2;
   std::printf("%.3f %ld %ld\n", median, peak_kb, first.lines);
   return 0;
 }

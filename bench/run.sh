@@ -20,7 +20,7 @@ bench_dir=${BENCH_DIR:-/tmp/leap-bench}
 runs=${RUNS:-5}
 build=${BUILD_DIR:-build-bench}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure >/dev/null
 
 if [ "$(id -u)" != 0 ]; then
@@ -29,7 +29,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 mkdir -p "$bench_dir"
 
-measure=("$build/bench/measure" "$runs")
+measure=("$(realpath "$build/bench/measure")" "$runs")
 walk_bench=$(realpath "$build/bench/walk_bench")
 leap=$(realpath "$build/leap")
 cache=$(mktemp -d)
@@ -61,9 +61,11 @@ for size in "${sizes[@]}"; do
   row "leap walk (walk_bench)" "$walk_s" "1.00" "$(mb "$walk_kb")" "$walk_found"
   read -r s kb _ < <("${measure[@]}" "$walk_bench" "$tree" 0)
   row "leap walk, one thread" "$s" "$(ratio "$s")" "$(mb "$kb")" "$walk_found"
-  # The whole program: "leap /rr" from inside the tree, whose tmpfs is the
-  # current drive; its list file goes to a scratch cache directory.
-  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" "$leap" /rr 2>/dev/null </dev/null); then
+  # The whole program: "leap /rr TEXT" from inside the tree, whose tmpfs is
+  # the current drive, with a search text that matches nothing (so no menu),
+  # its list file going to a scratch cache directory. setsid leaves it without
+  # a terminal, so its progress lines go to standard error (/dev/null).
+  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" setsid -w "$leap" /rr ZZZZZZZZZZZZZZZZ 2>/dev/null </dev/null); then
     read -r s kb _ <<<"$out"
     row "leap /rr (whole run)" "$s" "$(ratio "$s")" "$(mb "$kb")" "-"
   else
@@ -73,5 +75,5 @@ for size in "${sizes[@]}"; do
   row "fdfind -t d -H -I" "$s" "$(ratio "$s")" "$(mb "$kb")" "$lines"
   read -r s kb lines < <("${measure[@]}" find "$tree" -type d)
   row "find -type d" "$s" "$(ratio "$s")" "$(mb "$kb")" "$lines"
-  echo "paths stored by the walk: $(awk '{print $7}' <<<"$walk_line") bytes"
+  echo "paths stored by the walk: $(awk '{print $6}' <<<"$walk_line") bytes"
 done

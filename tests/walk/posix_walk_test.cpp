@@ -177,6 +177,42 @@ TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
   testing::remove_tree(dir.path());
 }
 
+// With few descriptors to spare, a directory whose descriptor cannot stay
+// open for its subdirectories has them opened name by name from the root:
+// the walk is slower but complete. A comb forty levels deep, each level with
+// three leaves beside the way down, keeps a descriptor open on every level.
+TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
+  temp_dir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  std::string spine = dir.path();
+  for (int level = 0; level < 40; ++level) {
+    for (const char* leaf : {"/l1", "/l2", "/l3"}) make_directories(spine + leaf);
+    spine += "/down";
+    make_directories(spine);
+  }
+  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+
+  for (const int workers : {0, 3}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    std::string skip;
+    const std::string out = testing::run_unprivileged(
+        [&](std::string& result) {
+          const rlimit few{32, 32};  // half of it, 16, for the walk's descriptors
+          ::setrlimit(RLIMIT_NOFILE, &few);
+          const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+          result = std::to_string(got.error) + '\0' + got.message + '\0' +
+                   testing::join_paths(got.paths);
+        },
+        skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    std::vector<std::string> got = testing::split_paths(out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "0") << got[1];
+    got.erase(got.begin(), got.begin() + 2);
+    EXPECT_TRUE(got == whole);
+  }
+}
+
 // A directory that vanishes, or is replaced by a file or a link, after its
 // parent was listed is stored and not walked. Without workers the listing
 // happens when the walk reaches the directory, so the test can get between.
