@@ -4,6 +4,13 @@
 # prints the chosen directory on standard output and this function changes to
 # it. The list window is drawn on the terminal itself, not on standard output.
 function leap {
+  # Help, version and --init print their text: it is not a directory.
+  case "$#:${1-}" in
+    1:-h | 1:--help | 1:--version | *:--init)
+      \command leap "$@"
+      return
+      ;;
+  esac
   local __leap_out __leap_status=0
   # The x keeps the command substitution from dropping newlines that end the
   # directory's own name; it is only printed when the program succeeded.

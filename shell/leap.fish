@@ -4,6 +4,14 @@
 # prints the chosen directory on standard output and this function changes to
 # it. The list window is drawn on the terminal itself, not on standard output.
 function leap --description 'Change to a directory by part of its name'
+    # Help, version and --init print their text: it is not a directory.
+    if test "$argv[1]" = --init
+        or begin
+            test (count $argv) -eq 1; and contains -- $argv[1] -h --help --version
+        end
+        command leap $argv
+        return
+    end
     set -l output (command leap $argv | string collect --no-trim-newlines)
     set -l code $pipestatus[1]
     test $code -eq 0; or return $code

@@ -1,8 +1,9 @@
 // One whole run on the simulated PC: the command tail, the home directory,
 // and how a run ends, normally or through the error report.
+#include "leap/leap_main.h"
+
 #include <gtest/gtest.h>
 
-#include "leap/leap_main.h"
 #include "support/pc/simulated_pc.h"
 
 namespace leap {
@@ -38,9 +39,9 @@ TEST(Run, TheCommandTailIsUpperCasedWithItsTrailingBlanks) {
     SCOPED_TRACE(r.tail);
     machine m;
     m.dos.add_directory(r.stored);
-    m.dos.add_file("C:\\LEAP\\C_drive.dat",
-                   "directories(\"C:\\\\\")\r\ndirectories(\"" + std::string(r.stored).replace(2, 1, "\\\\") +
-                       "\")\r\n");
+    m.dos.add_file("C:\\LEAP\\C_drive.dat", "directories(\"C:\\\\\")\r\ndirectories(\"" +
+                                                std::string(r.stored).replace(2, 1, "\\\\") +
+                                                "\")\r\n");
     EXPECT_EQ(m.run(r.tail), 0);
     EXPECT_EQ(m.dos.current_directory(), r.ends_in);
   }

@@ -32,7 +32,9 @@ class TerminalWindowTest : public ::testing::Test {
   std::string press(const std::string& bytes) {
     const std::string label = "key " + std::to_string(++keys_) + ": ";
     t.send(bytes);
-    t.wait_for_text(label);
+    // Each drawing hides the cursor first and shows it last: visible again
+    // means the whole row has arrived.
+    t.wait_until([&] { return t.shows(label) && t.cursor().visible; });
     const std::string row = t.row_text(8);
     const auto at = row.find(label);
     if (at == std::string::npos) return "(nothing read)";
@@ -74,6 +76,8 @@ TEST_F(TerminalWindowTest, FramedWindowOnTheAlternateScreenAndBack) {
   EXPECT_FALSE(t.alternate_screen());
   EXPECT_EQ(t.row_text(0), "before window");
   EXPECT_EQ(t.row_text(1), "after window");
+  EXPECT_EQ(t.cell(1, 0).foreground, -1);  // the colours are back to normal
+  EXPECT_FALSE(t.cell(1, 0).reverse);
   EXPECT_TRUE(t.cursor().visible);
   EXPECT_TRUE(same_modes(t.modes(), found_));
 }
@@ -122,6 +126,22 @@ TEST_F(TerminalWindowTest, KeySequencesArriveAsKeyValues) {
       {"\xC3\xA9", "char 0xc3 0xa9"},
   };
   for (const Case& c : kCases) EXPECT_EQ(press(c.bytes), c.key) << c.key;
+  // F1 to F10 plain, with Shift and with Ctrl, as xterm sends them.
+  static const char* const kFunctionTilde[] = {"15", "17", "18", "19", "20", "21"};
+  for (int f = 1; f <= 10; ++f) {
+    for (auto [modifier, prefix] : {std::pair{"", ""}, {"2", "Shift-"}, {"5", "Ctrl-"}}) {
+      const std::string m = *modifier != '\0' ? std::string(";") + modifier : "";
+      std::string bytes;
+      if (f <= 4) {
+        bytes = m.empty() ? std::string("\x1bO") : "\x1b[1" + m;
+        bytes += static_cast<char>('P' + f - 1);
+      } else {
+        bytes = std::string("\x1b[") + kFunctionTilde[f - 5] + m + "~";
+      }
+      const std::string name = prefix + ("F" + std::to_string(f));
+      EXPECT_EQ(press(bytes), name) << name;
+    }
+  }
   // Keys typed ahead arrive in order, each whole.
   t.send("\x1b[Ab\x1b[21~");
   EXPECT_TRUE(t.wait_for_text("key " + std::to_string(keys_ + 3) + ": F10"));
@@ -150,6 +170,15 @@ TEST_F(TerminalWindowTest, ATerminalThatHangsUpEndsTheRun) {
   EXPECT_EQ(t.wait_exit(), 129);
 }
 
+TEST(TerminalHangUpTest, WithHangUpIgnoredTheVanishedTerminalStillEndsTheRun) {
+  // As under nohup: the signal stays ignored, and reading the keyboard of a
+  // terminal that is gone ends the run instead of spinning or waiting.
+  pty_terminal t({"bash", "-c", "trap '' HUP; exec \"$0\" window", kProbe});
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
+  t.hang_up();
+  EXPECT_EQ(t.wait_exit(), 129);
+}
+
 TEST_F(TerminalWindowTest, RedrawsAfterAResize) {
   t.resize(30, 100);
   EXPECT_TRUE(t.wait_until([&] {
@@ -160,14 +189,36 @@ TEST_F(TerminalWindowTest, RedrawsAfterAResize) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
-TEST_F(TerminalWindowTest, SuspendGivesTheTerminalBackAndResumeRedraws) {
-  t.send("\x1a");  // Ctrl-Z
-  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen(); }));
-  EXPECT_TRUE(same_modes(t.modes(), found_));
-  t.signal(SIGCONT);
-  EXPECT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+TEST_F(TerminalWindowTest, CtrlZWithNoShellToStopItKeepsTheWindowGoing) {
+  // Started in a session of its own, the probe's group cannot stop: the
+  // terminal is given back and at once taken again.
+  t.send("\x1a");
   EXPECT_EQ(press("\x1b[B"), "Down");
+  EXPECT_TRUE(t.alternate_screen());
+  EXPECT_TRUE(t.shows("Probe title")) << t.screen_text();
   t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(t.modes(), found_));
+}
+
+TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
+  // A job of an interactive shell, so that it can really stop and be continued.
+  pty_options shell;
+  shell.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "};
+  pty_terminal t({"bash", "--norc", "--noprofile", "-i"}, shell);
+  ASSERT_TRUE(t.wait_for_text("$"));
+  t.send(std::string(kProbe) + " window\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  t.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("Stopped"); }));
+  EXPECT_TRUE(t.cursor().visible);
+  t.send("fg\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  t.send("\x1b[B");
+  EXPECT_TRUE(t.wait_for_text("key 1: Down"));
+  t.send("q");
+  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("after window"); }));
+  t.send("exit\r");
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
@@ -216,6 +267,17 @@ TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
   EXPECT_EQ(t.row_text(5), "    │wide: ???? ? end                      │");
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
+  pty_terminal t({kProbe, "progress", "100000000"});
+  const termios found = t.modes();
+  ASSERT_TRUE(t.wait_for_text("Searching.."));
+  t.send("\x13");  // Ctrl-S: the terminal's flow control holds the output
+  t.wait_until([] { return false; }, pty_terminal::duration(100));
+  t.signal(SIGTERM);
+  EXPECT_EQ(t.wait_exit(std::chrono::milliseconds(3000)), 143);
+  EXPECT_TRUE(same_modes(t.modes(), found));
 }
 
 TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {

@@ -84,6 +84,13 @@ TEST_F(WindowLayerTest, PositionsOutsideTheInsideAreRefused) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of(c.action), c.error);
   }
+  // The report names the operation the program called.
+  try {
+    screen.color_field(0, 0, 11, 7);
+    ADD_FAILURE() << "no error";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.place(), "color_field");
+  }
   screen.close_window();
   EXPECT_EQ(error_of([&] { screen.close_window(); }), 1209);
 }
@@ -241,6 +248,9 @@ TEST_F(WindowLayerTest, FormattedWritePadsAndAligns) {
   screen.open_window(1, 7, 0, "", 0, 0, 3, 40);
   screen.write_formatted("[%-6s][%6s][%s]%%", {"ab", "cd", "toolongtext"});
   EXPECT_EQ(pc.text_at(0, 0, 33), "[ab    ][    cd][toolongtext]%   ");
+  screen.move_cursor(2, 0);
+  screen.write_formatted("%.3s|%-4.2s|%s %s|%q", {"ABCDEF", "XYZ", "one"});
+  EXPECT_EQ(pc.text_at(2, 0, 20), "ABC|XY  |one %s|%q  ");  // no argument left: as written
   screen.move_cursor(1, 0);
   screen.write_formatted("Searching..%-5s\r", {"C:\\DOS\\UTIL"});
   EXPECT_EQ(pc.text_at(1, 0, 22), "Searching..C:\\DOS\\UTIL");

@@ -40,7 +40,7 @@ class chooser {
   void collect_matches() {
     if (search_text_.empty()) return;
     p_.screen.write_text("\n");
-    path_matcher matcher(p_.chars, search_text_);
+    const path_matcher matcher(p_.chars, search_text_);
     for (const std::string_view path : store_.records(record_kind::directories)) {
       if (matcher.matches(path)) store_.append_record(record_kind::found, path);
     }

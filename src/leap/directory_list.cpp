@@ -1,6 +1,7 @@
 #include "leap/directory_list.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/run_error.h"
 
@@ -17,55 +18,71 @@ constexpr std::string_view record_name = "directories";
                               file_name + ": " + what);
 }
 
+// The index of the first double quote or backslash from `at`, or the line's
+// length.
+std::size_t next_special(std::string_view line, std::size_t at) {
+  while (at < line.size() && line[at] != '"' && line[at] != '\\') ++at;
+  return at;
+}
+
+// Reads the quoted path that starts after the opening quote at `at`: sets
+// `path` (a view into the line when nothing is escaped, else into
+// `unescaped`) and returns the index after the closing quote, or none when
+// the path reaches the end of its line unclosed.
+std::optional<std::size_t> read_path(std::string_view line, std::size_t at, std::string_view& path,
+                                     std::string& unescaped) {
+  std::size_t stop = next_special(line, at);
+  if (stop < line.size() && line[stop] == '"') {
+    path = line.substr(at, stop - at);
+    return stop + 1;
+  }
+  unescaped.clear();
+  for (;;) {
+    unescaped.append(line.substr(at, stop - at));
+    if (stop >= line.size()) return std::nullopt;
+    if (line[stop] == '"') break;
+    // A backslash: n, r, a backslash or a double quote after it are escapes;
+    // before any other byte it stands for itself.
+    const char next = stop + 1 < line.size() ? line[stop + 1] : '\0';
+    if (next == 'n' || next == 'r' || next == '\\' || next == '"') {
+      unescaped.push_back(next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+      at = stop + 2;
+    } else {
+      unescaped.push_back('\\');
+      at = stop + 1;
+    }
+    stop = next_special(line, at);
+  }
+  path = unescaped;
+  return stop + 1;
+}
+
 // Parses one line (carriage returns already dropped) into `path`; returns
 // the error number, or 0 for a good line, and what was wrong.
-int parse_line(std::string_view line, std::string& path, const char*& what) {
-  const auto name_end = line.find_first_of("(),]");
-  const auto name = line.substr(0, std::min(name_end, line.size()));
-  if (name != record_name) {
+int parse_line(std::string_view line, std::string_view& path, std::string& unescaped,
+               const char*& what) {
+  // The record name runs up to the first "(", ")", "," or "]".
+  const std::size_t at = record_name.size();
+  if (!line.starts_with(record_name) ||
+      (at < line.size() && std::string_view("(),]").find(line[at]) == std::string_view::npos)) {
     what = "the record name is not \"directories\"";
     return error_number::bad_record_name;
   }
-  std::size_t at = name.size();
   if (at >= line.size() || line[at] != '(') {
     what = "no \"(\" after the record name";
     return error_number::no_opening_parenthesis;
   }
-  ++at;
-  if (at >= line.size() || line[at] != '"') {
+  if (at + 1 >= line.size() || line[at + 1] != '"') {
     what = "no double quote where the path should begin";
     return error_number::no_opening_quote;
   }
-  ++at;
-  path.clear();
-  for (;;) {
-    if (at >= line.size()) {
-      // The string reached the end of its line unclosed; nothing beyond the
-      // line is read.
-      what = "the path has no closing double quote";
-      return error_number::no_closing_parenthesis;
-    }
-    const char c = line[at++];
-    if (c == '"') break;
-    if (c == '\\' && at < line.size()) {
-      const char next = line[at];
-      if (next == 'n') {
-        path.push_back('\n'), ++at;
-        continue;
-      }
-      if (next == 'r') {
-        path.push_back('\r'), ++at;
-        continue;
-      }
-      if (next == '\\' || next == '"') {
-        path.push_back(next), ++at;
-        continue;
-      }
-    }
-    // A backslash before any other byte stands for itself.
-    path.push_back(c);
+  const auto after = read_path(line, at + 2, path, unescaped);
+  if (!after) {
+    // Nothing beyond the line is read for the missing quote.
+    what = "the path has no closing double quote";
+    return error_number::no_closing_parenthesis;
   }
-  if (at >= line.size() || line[at] != ')') {
+  if (*after >= line.size() || line[*after] != ')') {
     what = "no \")\" after the path";
     return error_number::no_closing_parenthesis;
   }
@@ -108,20 +125,23 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
   const auto contents = fs.read_file(file_name);
   std::string_view rest = contents->bytes();
   std::string without_cr;
-  std::string path;
+  std::string unescaped;
+  std::string_view path;
   std::size_t line_number = 0;
   while (!rest.empty()) {
     const auto lf = rest.find('\n');
     std::string_view line = rest.substr(0, lf);
     rest = lf == std::string_view::npos ? std::string_view{} : rest.substr(lf + 1);
     ++line_number;
+    // Carriage returns are dropped wherever they are; the usual one ends the line.
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos) {
       without_cr.assign(line);
       std::erase(without_cr, '\r');
       line = without_cr;
     }
     const char* what = "";
-    if (const int error = parse_line(line, path, what); error != 0) {
+    if (const int error = parse_line(line, path, unescaped, what); error != 0) {
       syntax_error(error, file_name, line_number, what);
     }
     store.append_record(record_kind::directories, path);

@@ -97,8 +97,8 @@ std::optional<std::string> load_list(const run& r) {
 }
 
 constexpr alternative alternatives[] = {
-    walk_floppy_a, walk_floppy_b, load_existing_list, first_walk,
-    rescan_only,   rescan_then_text, text_then_rescan, load_list,
+    walk_floppy_a, walk_floppy_b,    load_existing_list, first_walk,
+    rescan_only,   rescan_then_text, text_then_rescan,   load_list,
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 // /home/u/Src.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "platform/charset.h"
@@ -18,14 +17,11 @@ class path_matcher {
   path_matcher(const charset& chars, std::string_view search_text)
       : chars_(chars), search_text_(search_text) {}
 
-  bool matches(std::string_view path);
+  bool matches(std::string_view path) const;
 
  private:
-  std::string_view upper_case_form(std::string_view path);
-
   const charset& chars_;
   std::string_view search_text_;
-  std::string buffer_;  // reused, so that matching a million paths allocates little
 };
 
 }  // namespace leap

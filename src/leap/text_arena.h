@@ -32,7 +32,7 @@ class text_arena {
   char* reserve(std::size_t bytes);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;      // the unused tail of the newest block
+  char* free_ = nullptr;  // the unused tail of the newest block
   std::size_t free_size_ = 0;
   std::vector<std::string_view> index_;
 };

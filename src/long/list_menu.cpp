@@ -36,7 +36,9 @@ menu_layout lay_out(window_layer& screen, const menu_request& r, int item_count,
   if (size.rows - frame < 1 || size.cols - frame < 1) {
     throw run_error(error_number::window_does_not_fit,
                     "the screen of " + std::to_string(size.rows) + " rows and " +
-                        std::to_string(size.cols) + " columns is too small for the list window");
+                        std::to_string(size.cols) +
+                        " columns is too small for the list window, which needs " +
+                        std::to_string(1 + frame) + " x " + std::to_string(1 + frame));
   }
   menu_layout l{};
   l.geometry.item_count = item_count;

@@ -46,6 +46,7 @@ class display {
   // How `text` (not empty) begins: one byte and one cell on the PC; one UTF-8
   // character with its display width on a terminal, where control bytes and
   // malformed UTF-8 are shown as a replacement so they cannot drive it.
+  // A byte below 0x80 is always one byte and one cell.
   virtual glyph next_glyph(std::string_view text) const = 0;
   virtual frame_glyphs frame() const = 0;
   // How many bytes make up a typed character that starts with `lead` (the

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -48,7 +49,13 @@ class window_layer {
   // code gives 0, then its scan code on the next call.
   int get_char();
 
+  // Writes at the cursor: "\n" starts the next line, scrolling the window
+  // at its bottom; "\r" returns to the line's start; a tab advances to the
+  // next multiple of 8 columns; text wraps at the right edge.
   void write_text(std::string_view text);
+  // As write_text, each %s (with an optional "-" for left alignment, a
+  // width and a .precision) taking the next argument: "%-65s" pads to 65
+  // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
   // Ends every window, makes the whole screen current with attribute 7 and
@@ -97,10 +104,20 @@ class window_layer {
   void fill(int row, int col, int height, int width, const cell& c);
   void draw_frame(const window& w, int frame_attr, std::string_view title);
   void put_text(const area& a, std::string_view text);
+  void put_tab(const area& a);
+  std::size_t put_glyph(const area& a, std::string_view text);
   void restore_beneath(const window& w);
   void new_line(const area& a);
   void scroll_area(const area& a, int rows, int cols);
+  struct string_spec {
+    bool left = false;
+    int width = 0;
+    int precision = -1;      // -1: none
+    std::size_t length = 0;  // of the specification's text
+  };
+  static std::optional<string_spec> parse_spec(std::string_view format);
   void append_formatted(std::string_view format, std::initializer_list<std::string_view> args);
+  void append_argument(const string_spec& spec, std::string_view arg);
 
   display& device_;
   screen_cells* grid_ = nullptr;  // where windows are drawn while one is open

@@ -28,6 +28,10 @@ TEST(PathMatcher, ComparesTheUpperCaseFormOfEachPath) {
       {"A B", "/x/a b", true},       // blanks and every other byte exactly
       {"\xFF", "/x/\xFF", true},     // bytes that are not UTF-8 stay as they are
       {"LONGER THAN IT", "/x", false},
+      {"IDE",
+       "/x/\xC4\xB1"
+       "de",
+       true},  // a letter beyond ASCII whose capital is ASCII
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.search_text) + " in " + c.path);

@@ -8,6 +8,7 @@
 
 #include "leap/text_arena.h"
 #include "long/item_text.h"
+#include "long/menu_keys.h"
 #include "platform/run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/watched_display.h"
@@ -277,6 +278,34 @@ TEST_F(ListMenu, HighlightSwapsTheColoursAndDropsTheBlink) {
   }
 }
 
+TEST_F(ListMenu, WideWindowsMoveLeftToEndAtTheScreensEdge) {
+  struct width_case {
+    int item_length;
+    int window_col;
+  };
+  // 18 rows and a frame always fit below row 3 of 25.
+  const width_case cases[] = {{75, 3}, {76, 2}, {78, 0}, {90, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item_length);
+    text_arena items;
+    items.append("C:\\" + std::string(static_cast<std::size_t>(c.item_length - 3), 'X'));
+    display_.type(kEnter);
+    ASSERT_EQ(list_menu(screen_, chars_,
+                        {.row = 3,
+                         .col = 3,
+                         .max_lines = 18,
+                         .window_attr = 7,
+                         .frame_attr = 7,
+                         .items = items,
+                         .title = kTitle,
+                         .start = 1}),
+              1);
+    const auto& w = display_.waits().back();
+    EXPECT_EQ(w.cursor, (position{4, c.window_col + 1}));
+    EXPECT_EQ(w.rows[3].substr(static_cast<std::size_t>(c.window_col), 1), "\xDA");
+  }
+}
+
 TEST_F(ListMenu, EmptyListFailsWithNothingDrawnAndNoKeyRead) {
   const auto before = display_.rows();
   EXPECT_EQ(run(), std::nullopt);
@@ -338,6 +367,27 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
           << e.what();
     }
   }
+}
+
+// The window is gone when the menu returns, so the last page drawn after a
+// pick is seen here: the picked item is scrolled into view before the end.
+TEST(MenuKeys, TypedCharacterEndsWithThePickedItemScrolledIntoView) {
+  pc::cp437_charset chars;
+  text_arena items;
+  add_numbered_items(items, 29);
+  items.append("ZIP");
+  const menu_geometry g{30, 18};
+  const auto below = handle_menu_key(key::character("z"), g, {0, 0}, items, chars);
+  EXPECT_EQ(below.status, menu_status::selection);
+  EXPECT_EQ(below.view, (menu_view{12, 17}));  // on the last row
+  const auto above = handle_menu_key(key::character("i"), g, {12, 17}, items, chars);
+  EXPECT_EQ(above.status, menu_status::selection);
+  EXPECT_EQ(above.view, (menu_view{0, 0}));  // on the first row
+  const auto within = handle_menu_key(key::character("5"), g, {0, 3}, items, chars);
+  EXPECT_EQ(within.view, (menu_view{0, 4}));  // ITEM 05: the highlight moves, the page stays
+  const auto none = handle_menu_key(key::character("q"), g, {0, 3}, items, chars);
+  EXPECT_EQ(none.status, menu_status::cont);
+  EXPECT_EQ(none.view, (menu_view{0, 3}));
 }
 
 }  // namespace

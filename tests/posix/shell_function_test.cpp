@@ -34,8 +34,8 @@ TEST(ShellFunction, ScriptsParseAndPassShellcheck) {
 
 TEST(ShellFunction, InstallHintNamesTheLineForTheUsersShell) {
   EXPECT_EQ(install_hint("/usr/bin/fish"),
-            "leap: to make your shell follow, add this line to ~/.config/fish/config.fish: "
-            "leap --init fish | source\n");
+            "leap: your shell stays put; add to ~/.config/fish/config.fish: leap --init fish | "
+            "source\n");
   EXPECT_NE(install_hint("/bin/bash").find("~/.bashrc: eval \"$(leap --init bash)\""),
             std::string::npos);
   EXPECT_NE(install_hint("").find("--init bash"), std::string::npos);

@@ -240,6 +240,18 @@ std::optional<int> pty_terminal::wait_exit(duration timeout) {
   return status_;
 }
 
+bool pty_terminal::wait_stopped(duration timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!status_ && std::chrono::steady_clock::now() < deadline) {
+    int wait_status = 0;
+    const pid_t done = waitpid(pid_, &wait_status, WUNTRACED | WNOHANG);
+    if (done == pid_ && WIFSTOPPED(wait_status)) return true;
+    if (done == pid_) status_ = status_of(wait_status);
+    read_available(duration(10));
+  }
+  return false;
+}
+
 shown_cell pty_terminal::cell(int row, int col) const {
   VTermScreenCell c{};
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);

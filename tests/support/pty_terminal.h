@@ -76,6 +76,8 @@ class pty_terminal {
   // when a signal ended it, or nullopt when it still runs after `timeout`.
   std::optional<int> wait_exit(duration timeout = kPatience);
   bool exited() const { return status_.has_value(); }
+  // Waits until the command has stopped (after Ctrl-Z or SIGTSTP); whether it did.
+  bool wait_stopped(duration timeout = kPatience);
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }

@@ -33,9 +33,9 @@ void print_help() {
       "\n"
       "A program cannot change the directory of the shell that started it; the\n"
       "shell function does. Add this line to your shell's start-up file:\n"
-      "  ~/.bashrc                   eval \"$(command leap --init bash)\"\n"
-      "  ~/.zshrc                    eval \"$(command leap --init zsh)\"\n"
-      "  ~/.config/fish/config.fish  command leap --init fish | source\n",
+      "  ~/.bashrc                   eval \"$(leap --init bash)\"\n"
+      "  ~/.zshrc                    eval \"$(leap --init zsh)\"\n"
+      "  ~/.config/fish/config.fish  leap --init fish | source\n",
       lists.empty() ? "the current directory" : lists.c_str());
 }
 

@@ -14,14 +14,16 @@ namespace {
 
 constexpr std::size_t kMostPending = 64 * 1024;
 
-// A line that only returns to its own start: printable text, then one "\r".
-bool is_overwriting_line(std::string_view text) {
-  if (text.size() < 2 || text.back() != '\r') return false;
+// The width of a line that only returns to its own start (printable text,
+// then one "\r"), or -1 for any other text.
+int overwriting_width(std::string_view text) {
+  if (text.size() < 2 || text.back() != '\r') return -1;
   text.remove_suffix(1);
-  return std::none_of(text.begin(), text.end(), [](char c) {
+  const bool printable = std::none_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
   });
+  return printable ? utf8_width(text) : -1;
 }
 
 }  // namespace
@@ -45,13 +47,14 @@ void write_fully(int fd, std::string_view bytes) {
 void inline_output::write(std::string_view text, int columns, clock::time_point now) {
   // The pending line may be dropped when the new one covers all its columns
   // on the same row: the terminal would show the same either way.
-  const bool replaces = is_overwriting_line(pending_) && is_overwriting_line(text) &&
-                        utf8_width(text) >= utf8_width(pending_) &&
-                        (columns <= 0 || utf8_width(text) < columns);
-  if (replaces) {
+  const int width = overwriting_width(text);
+  const bool one_row = width >= 0 && (columns <= 0 || width < columns);
+  if (one_row && pending_width_ >= 0 && width >= pending_width_) {
     pending_.assign(text);
+    pending_width_ = width;
   } else {
     pending_ += text;
+    pending_width_ = -1;
   }
   if (now - last_sent_ >= kInterval || pending_.size() > kMostPending) {
     flush();
@@ -63,6 +66,7 @@ void inline_output::flush() {
   if (pending_.empty()) return;
   write_fully(fd_, pending_);
   pending_.clear();
+  pending_width_ = 0;
 }
 
 }  // namespace leap::posix

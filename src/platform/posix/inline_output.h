@@ -33,6 +33,9 @@ class inline_output {
  private:
   int fd_;
   std::string pending_;
+  // The width of pending_ when it is one line that the next may replace
+  // (0 when nothing is pending), else -1.
+  int pending_width_ = 0;
   clock::time_point last_sent_{};
 };
 

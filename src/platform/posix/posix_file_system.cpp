@@ -108,6 +108,11 @@ bool posix_file_system::file_exists(const std::string& name) {
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
   const descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno == ENOENT) {
+    // The usual cause: this drive was never walked.
+    throw_errno(errno, "cannot open the list file",
+                name + " (run leap alone or leap /rr to make it)");
+  }
   if (fd.get() < 0) throw_errno(errno, "cannot open the list file", name);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) throw_errno(errno, "cannot read the list file", name);

@@ -33,16 +33,16 @@ constexpr shell_setup kSetups[] = {
 std::string install_hint(std::string_view shell_path) {
   const auto slash = shell_path.rfind('/');
   const auto shell = slash == std::string_view::npos ? shell_path : shell_path.substr(slash + 1);
-  std::string hint = "leap: to make your shell follow, add ";
+  std::string hint = "leap: your shell stays put; add ";
   for (const auto& setup : kSetups) {
     if (setup.name != shell) continue;
-    return hint.append("this line to ")
+    return hint.append("to ")
         .append(setup.config_file)
         .append(": ")
         .append(setup.line)
         .append("\n");
   }
-  return hint.append("to your shell's startup file what `leap --init bash` (zsh, fish) prints\n");
+  return hint.append("to your shell's startup file what leap --init bash (zsh, fish) prints\n");
 }
 
 }  // namespace leap::posix

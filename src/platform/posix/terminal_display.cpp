@@ -1,23 +1,21 @@
 #include "platform/posix/terminal_display.h"
 
-#include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <string>
 
-#include "platform/posix/cursor_report.h"
 #include "platform/posix/inline_output.h"
 #include "platform/posix/interrupt.h"
 #include "platform/posix/terminal_guard.h"
+#include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_keys.h"
 #include "platform/posix/terminal_render.h"
 #include "platform/posix/utf8_glyphs.h"
@@ -28,9 +26,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// How long a lone Esc waits for the rest of a sequence, and the terminal for
-// its answer to a cursor query.
-constexpr milliseconds kEscapeWait{25};
+// How long the terminal may take to answer a cursor query.
 constexpr milliseconds kCursorReportWait{200};
 
 constexpr std::string_view kShowCursor = "\x1b[?25h";
@@ -68,10 +64,12 @@ class terminal_display : public display {
   extent size() override;
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
-  int character_length(unsigned char lead) const override { return utf8_sequence_length(lead); }
+  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
-  void write_inline(std::string_view text) override { inline_.write(text, columns_); }
+  void write_inline(std::string_view text) override {
+    inline_.write(terminal_safe(text, scratch_), columns_);
+  }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;
@@ -87,26 +85,21 @@ class terminal_display : public display {
 
   void send(std::string_view bytes) { write_fully(fd_, bytes); }
   void set_raw(bool raw);
-  void decode_next();
-  bool wait_for_input(int timeout_ms);
   void on_wake();
-  void drop_late_cursor_report();
 
   int fd_;  // the terminal, or -1
   termios found_{};
   bool raw_ = false;
   bool utf8_;
   int columns_ = 0;
-  key_table keys_;
+  std::optional<terminal_keyboard> keyboard_;
   inline_output inline_;
   terminal_renderer renderer_;
   std::string enter_screen_, leave_screen_;
   bool in_windows_ = false;
   screen_cells grid_;
   const screen_cells* shown_grid_ = nullptr;
-  std::string input_;
-  std::deque<int> codes_;
-  bool cursor_report_pending_ = false;
+  std::string scratch_;  // for terminal_safe
 };
 
 class terminal_display::raw_scope {
@@ -125,8 +118,9 @@ terminal_display::terminal_display(int fd)
   if (fd_ < 0) return;
   tcgetattr(fd_, &found_);
   terminal_guard::attach(fd_, found_);
-  keys_ = load_key_table(std::getenv("TERM"), fd_);
-  if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys_.erase = found_.c_cc[VERASE];
+  key_table keys = load_key_table(std::getenv("TERM"), fd_);
+  if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
+  keyboard_.emplace(fd_, std::move(keys), [this] { on_wake(); });
   enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
   leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
   columns_ = size().cols;
@@ -160,21 +154,9 @@ position terminal_display::inline_cursor() {
   inline_.flush();
   const extent screen = size();
   const position unknown{screen.rows > 0 ? screen.rows - 1 : 0, 0};
-  if (fd_ < 0) return unknown;
+  if (fd_ < 0 || !keyboard_) return unknown;
   raw_scope raw(*this);  // the answer must not echo
-  send("\x1b[6n");
-  const auto deadline = std::chrono::steady_clock::now() + kCursorReportWait;
-  while (true) {
-    if (std::optional<cursor_report> r = find_cursor_report(input_)) {
-      input_.erase(r->start, r->length);
-      return r->at;
-    }
-    const auto left =
-        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !wait_for_input(static_cast<int>(left.count()))) break;
-  }
-  cursor_report_pending_ = true;  // a late answer is not a key press
-  return unknown;
+  return keyboard_->ask_cursor(kCursorReportWait).value_or(unknown);
 }
 
 void terminal_display::move_inline_cursor(position at) {
@@ -202,7 +184,7 @@ void terminal_display::write_report(std::string_view text) {
   // cursor stands on (a progress line ends with "\r"); in a file it is
   // just its lines.
   std::string report = isatty(STDERR_FILENO) ? "\n" : "";
-  report.append(text);
+  report.append(terminal_safe(text, scratch_));
   write_fully(STDERR_FILENO, report);
 }
 
@@ -235,9 +217,6 @@ void terminal_display::end_windows() {
 }
 
 void terminal_display::on_wake() {
-  char drain[64];
-  while (read(terminal_guard::wake_fd(), drain, sizeof drain) > 0) {
-  }
   const bool resized = terminal_guard::take_resized();
   const bool resumed = terminal_guard::take_resumed();
   if (resized) columns_ = size().cols;
@@ -247,57 +226,12 @@ void terminal_display::on_wake() {
   }
 }
 
-bool terminal_display::wait_for_input(int timeout_ms) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {terminal_guard::wake_fd(), POLLIN, 0}};
-  const int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
-  if (n < 0) return false;  // interrupted by a signal: the caller looks again
-  if (n == 0) return false;
-  if ((fds[1].revents & POLLIN) != 0) on_wake();
-  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
-  char bytes[4096];
-  const ssize_t got = read(fd_, bytes, sizeof bytes);
-  if (got > 0) {
-    input_.append(bytes, static_cast<std::size_t>(got));
-    return true;
-  }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  // End of file or an error: the terminal has hung up. Waiting on would spin
-  // or hang, so the run ends as it does on SIGHUP.
-  end_as_interrupted(SIGHUP);
-}
-
-void terminal_display::drop_late_cursor_report() {
-  if (!cursor_report_pending_) return;
-  if (std::optional<cursor_report> r = find_cursor_report(input_); r && r->start == 0) {
-    input_.erase(0, r->length);
-    cursor_report_pending_ = false;
-  }
-}
-
-void terminal_display::decode_next() {
-  drop_late_cursor_report();
-  if (input_.empty()) {
-    wait_for_input(-1);
-    return;
-  }
-  decoded_key k = decode_key(input_, keys_, true);
-  if (k.used == 0) {
-    if (wait_for_input(static_cast<int>(kEscapeWait.count()))) return;  // more came: decode again
-    k = decode_key(input_, keys_, false);
-  }
-  input_.erase(0, k.used);
-  codes_.insert(codes_.end(), k.codes.begin(), k.codes.end());
-}
-
 int terminal_display::read_char() {
   inline_.flush();
   // There is no keyboard without a terminal: as if it had hung up.
-  if (fd_ < 0) end_as_interrupted(SIGHUP);
+  if (fd_ < 0 || !keyboard_) end_as_interrupted(SIGHUP);
   raw_scope raw(*this);
-  while (codes_.empty()) decode_next();
-  const int code = codes_.front();
-  codes_.pop_front();
-  return code;
+  return keyboard_->read_char();
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ void set_screen_sequences(std::string_view take, std::string_view give_back) {
 void restore() {
   if (the_terminal.fd < 0) return;
   write_all(the_terminal.fd, the_terminal.give_back);
-  tcsetattr(the_terminal.fd, TCSADRAIN, &the_terminal.found);
+  // At once, not after the output drains: output paused with Ctrl-S must
+  // not hold an interrupted program.
+  tcsetattr(the_terminal.fd, TCSANOW, &the_terminal.found);
 }
 
 void retake() {

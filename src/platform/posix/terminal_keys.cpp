@@ -171,7 +171,7 @@ decoded_key decode_key(std::string_view input, const key_table& table, bool more
   if (lead == 0x08 || lead == 0x7f) return {1, {kCtrlBackspace}};  // the other erase byte
   if (lead < 0x80) return {1, {lead}};
 
-  const int length = utf8_sequence_length(lead);
+  const int length = utf8_lead_length(lead);
   if (length == 1) return {1, {}};  // a stray byte that begins no character
   const glyph g = utf8_next_glyph(input);
   if (static_cast<int>(g.length) == length) {

@@ -3,6 +3,9 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
+#include <string>
+
 namespace leap::posix {
 
 namespace {
@@ -39,7 +42,7 @@ int code_point_width(long cp) {
 
 }  // namespace
 
-int utf8_sequence_length(unsigned char lead) {
+int utf8_lead_length(unsigned char lead) {
   if (lead >= 0xc2 && lead <= 0xdf) return 2;
   if (lead >= 0xe0 && lead <= 0xef) return 3;
   if (lead >= 0xf0 && lead <= 0xf4) return 4;
@@ -52,7 +55,7 @@ glyph utf8_next_glyph(std::string_view text) {
     const bool control = lead < 0x20 || lead == 0x7f;
     return {1, 1, control ? kReplacement : text.substr(0, 1)};
   }
-  const int length = utf8_sequence_length(lead);
+  const int length = utf8_lead_length(lead);
   const long cp = length > 1 ? decode(text, length) : -1;
   if (cp < 0) return {1, 1, kReplacement};
   const int width = code_point_width(cp);
@@ -63,12 +66,43 @@ glyph utf8_next_glyph(std::string_view text) {
 
 int utf8_width(std::string_view text) {
   int width = 0;
+  while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) {
+    ++width;  // every ASCII byte, "?" for a control, takes one cell
+    text.remove_prefix(1);
+  }
   while (!text.empty()) {
     const glyph g = utf8_next_glyph(text);
     width += g.width;
     text.remove_prefix(g.length);
   }
   return width;
+}
+
+namespace {
+
+bool passes_as_is(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
+}
+
+}  // namespace
+
+std::string_view terminal_safe(std::string_view text, std::string& scratch) {
+  const auto plain = std::find_if_not(
+      text.begin(), text.end(), [](char c) { return passes_as_is(static_cast<unsigned char>(c)); });
+  if (plain == text.end()) return text;
+  scratch.assign(text.begin(), plain);
+  text.remove_prefix(static_cast<std::size_t>(plain - text.begin()));
+  while (!text.empty()) {
+    if (passes_as_is(static_cast<unsigned char>(text.front()))) {
+      scratch += text.front();
+      text.remove_prefix(1);
+      continue;
+    }
+    const glyph g = utf8_next_glyph(text);
+    scratch += g.shown;
+    text.remove_prefix(g.length);
+  }
+  return scratch;
 }
 
 }  // namespace leap::posix

@@ -1,8 +1,8 @@
 #include "support/pc/dos_system.h"
 
 #include <algorithm>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/run_error.h"
 
@@ -29,7 +29,9 @@ std::vector<std::string> split_names(const std::string& path) {
   return names;
 }
 
-int drive_number(char letter) { return cp437_charset::upper(static_cast<unsigned char>(letter)) - 'A'; }
+int drive_number(char letter) {
+  return cp437_charset::upper(static_cast<unsigned char>(letter)) - 'A';
+}
 
 // The file whose contents a test reads back.
 class string_contents : public file_contents {
@@ -153,8 +155,8 @@ const dos_entry* dos_system::find(int drive, const std::vector<std::string>& nam
   const dos_entry* at = &d->second.root;
   for (const auto& name : names) {
     const auto& c = at->children;
-    const auto it =
-        std::find_if(c.begin(), c.end(), [&](const dos_entry& e) { return same_name(e.name, name); });
+    const auto it = std::find_if(c.begin(), c.end(),
+                                 [&](const dos_entry& e) { return same_name(e.name, name); });
     if (it == c.end()) return nullptr;
     at = &*it;
   }

@@ -122,7 +122,8 @@ class dos_system : public file_system, public process {
   const dos_entry* find(int drive, const std::vector<std::string>& names) const;
   std::optional<int> scripted_failure(call which, const resolved& r) const;
   std::string full_name(const resolved& r) const;
-  [[noreturn]] void fail_with(int dos_code, const std::string& doing, const std::string& what) const;
+  [[noreturn]] void fail_with(int dos_code, const std::string& doing,
+                              const std::string& what) const;
 
   cp437_charset chars_;
   std::map<int, drive_state> drives_;

@@ -1,0 +1,121 @@
+// The shell functions of `leap --init` in the real shells: each shell runs in
+// a pseudo-terminal (the program draws its list on the terminal), loads the
+// function and runs leap; the test then reads where the shell ended up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/posix/listed_tree.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+struct shell {
+  const char* name;
+  std::vector<std::string> argv;  // the script follows as the last argument
+  const char* load;               // the line that loads the function
+  const char* save_pwd;           // writes the shell's directory to the file "where"
+  const char* status;             // the last command's exit status
+};
+
+void PrintTo(const shell& sh, std::ostream* out) { *out << sh.name; }
+
+const shell kShells[] = {
+    // Strict mode, so that the function is known to be safe under it.
+    {"bash",
+     {"bash", "--norc", "--noprofile", "-c"},
+     "set -euo pipefail; eval \"$(leap --init bash)\"",
+     "printf '%s' \"$PWD\" > \"$HOME/where\"",
+     "$?"},
+    {"zsh",
+     {"zsh", "-f", "-c"},
+     "eval \"$(leap --init zsh)\"",
+     "printf '%s' \"$PWD\" > \"$HOME/where\"",
+     "$?"},
+    {"fish",
+     {"fish", "--no-config", "-c"},
+     "leap --init fish | source",
+     "printf '%s' $PWD > $HOME/where",
+     "$status"},
+};
+
+constexpr const char* kTitle = "Select directory or press ESC to cancel";
+
+// Every byte a name can hold must survive the trip through the shell.
+const std::string kOdd = "-odd 'name' \"with\" $HOME `x` \\ and\nnewline \xC3\xA4";
+
+class ShellFunction : public ::testing::TestWithParam<shell> {
+ protected:
+  ShellFunction()
+      : tree_({"alpha", "alpha/common-one", "beta", "beta/common-two", kOdd,
+               kOdd + "/unique-target"}) {}
+
+  // Runs `commands` in the shell, started in the tree's top directory, after
+  // loading the function.
+  std::unique_ptr<testing::pty_terminal> start(const std::string& commands) {
+    const shell& sh = GetParam();
+    std::vector<std::string> argv = sh.argv;
+    argv.push_back(std::string(sh.load) + "; " + commands);
+    testing::pty_options options;
+    options.environment = tree_.environment(LEAP_BINARY);
+    options.working_directory = tree_.top();
+    return std::make_unique<testing::pty_terminal>(argv, options);
+  }
+  std::string where() const { return testing::read_file(tree_ / "where"); }
+
+  testing::listed_tree tree_;
+};
+
+TEST_P(ShellFunction, OneMatchChangesTheShellsDirectory) {
+  auto t = start(std::string("leap unique-target; ") + GetParam().save_pwd);
+  EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(where(), tree_ / (kOdd + "/unique-target"));
+  // The function reads standard output, so the program gives no hint.
+  EXPECT_FALSE(t->shows("leap --init")) << t->screen_text();
+}
+
+TEST_P(ShellFunction, PickingFromTheListChangesTheShellsDirectory) {
+  auto t = start(std::string("leap common; ") + GetParam().save_pwd);
+  ASSERT_TRUE(t->wait_for_text(kTitle)) << t->screen_text();
+  t->send("\x1b[B\r");  // Down, Enter: the second match
+  EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(where(), tree_ / "beta/common-two");
+}
+
+TEST_P(ShellFunction, EscLeavesTheShellWhereItWas) {
+  auto t = start(std::string("leap common; ") + GetParam().save_pwd);
+  ASSERT_TRUE(t->wait_for_text(kTitle)) << t->screen_text();
+  t->send("\x1b");
+  EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(where(), tree_.top());
+}
+
+TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
+  // The list names a directory that is gone by now: error 7003, status 91.
+  ASSERT_EQ(::rmdir((tree_ / "beta/common-two").c_str()), 0);
+  auto t = start(std::string("leap common-two || echo \"status=") + GetParam().status + "\"; " +
+                 GetParam().save_pwd);
+  EXPECT_TRUE(t->wait_for_text("status=91")) << t->screen_text();
+  EXPECT_EQ(t->wait_exit(), 0);
+  EXPECT_EQ(where(), tree_.top());
+}
+
+TEST_P(ShellFunction, HelpVersionAndInitPrintTheirTextAndStay) {
+  auto t = start(std::string("leap --version > version; leap --help > help; ") +
+                 "leap --init bash > init; " + GetParam().save_pwd);
+  EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(where(), tree_.top());
+  EXPECT_EQ(testing::read_file(tree_ / "version").rfind("leap ", 0), 0u);
+  EXPECT_NE(testing::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
+  EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, ::testing::ValuesIn(kShells),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace leap
