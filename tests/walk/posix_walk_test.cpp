@@ -252,6 +252,58 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   }
 }
 
+// A reader of directory entries that fails for the directory whose path
+// ends with `failing_suffix`, with `failing_errno`.
+std::string failing_suffix;
+int failing_errno = 0;
+int failing_reader(int fd, std::vector<char>& buffer, posix::entry_sink& sink) {
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+  if (size > 0 &&
+      std::string_view(path, static_cast<std::size_t>(size)).ends_with(failing_suffix)) {
+    return failing_errno;
+  }
+  return posix::read_directory_entries(fd, buffer, sink);
+}
+
+// However far ahead the workers list, a directory's failure ends the walk
+// only when the walker reaches it: the records are those of the sequential
+// walk up to and including the failing directory's own record.
+TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
+  temp_dir dir;
+  testing::make_random_tree(dir.path(), 4000, 3);
+  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+  const std::string& failing = whole[whole.size() / 2];
+  failing_suffix = failing;
+  failing_errno = EIO;
+  const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
+
+  for (const int workers : {0, 2, 8}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    posix::walk_options options = with_workers(workers);
+    options.read_entries = failing_reader;
+    const testing::walk_result got = testing::walk_tree(dir.path(), options);
+    EXPECT_EQ(got.error, 7031);  // EIO: general failure
+    EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
+    EXPECT_TRUE(got.paths == before);
+  }
+}
+
+// A directory removed after it was opened reads as ENOENT: vanished, stored,
+// not walked, and the walk goes on.
+TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
+  temp_dir dir;
+  for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
+  failing_suffix = "/b";
+  failing_errno = ENOENT;
+  posix::walk_options options = with_workers(2);
+  options.read_entries = failing_reader;
+  const testing::walk_result got = testing::walk_tree(dir.path(), options);
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/x", dir / "b", dir / "c", dir / "c/z"}));
+}
+
 // A tree removed while it is walked: whatever the walk still finds, it
 // never ends with an error (a directory removed while open reads as ENOENT).
 TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {

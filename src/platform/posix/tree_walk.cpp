@@ -266,7 +266,7 @@ listing* tree_walk::list(node* n, scratch& s) {
   s.mounts = n->mounts;
   s.names.clear();
   s.children.clear();
-  const int err = read_directory_entries(fd, s.buffer, s);
+  const int err = options_.read_entries(fd, s.buffer, s);
   if (err != 0) {
     // A directory removed while open reads as ENOENT: vanished, like the rest.
     close(fd);

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/mount_trie.h"
 
 namespace leap::posix {
@@ -63,6 +64,9 @@ struct walk_options {
   int workers = default_workers();
   // How many listed directories the workers may be ahead of the walker.
   int lookahead = 1 << 14;
+  // How the entries of an open directory are read (tests put a failing one
+  // here, to make a directory fail where they choose).
+  int (*read_entries)(int fd, std::vector<char>& buffer, entry_sink& sink) = read_directory_entries;
 
   static int default_workers();
 };
