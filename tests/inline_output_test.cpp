@@ -26,29 +26,50 @@ class InlineOutputTest : public ::testing::Test {
   inline_output::clock::time_point start = inline_output::clock::now();
 };
 
-TEST_F(InlineOutputTest, ProgressLinesCoveredByTheNextAreNotSent) {
+TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
   inline_output out(fds_[1]);
   out.write("Searching..A     \r", 80, start);  // the first goes at once
-  EXPECT_EQ(sent(), "Searching..A     \r");
+  EXPECT_EQ(sent(), "Searching..A     \x1b[K\r");
   out.write("Searching..BB    \r", 80, start);
   out.write("Searching..CCC   \r", 80, start);
-  EXPECT_EQ(out.pending(), "Searching..CCC   \r");
-  out.write("Searching..D\r", 80, start);  // shorter: the line before must stay under it
-  EXPECT_EQ(out.pending(), "Searching..CCC   \rSearching..D\r");
+  out.write("Searching..D\r", 80, start);  // it clears what was longer before it
+  EXPECT_EQ(out.pending(), "Searching..D\x1b[K\r");
   out.write("\ndone\n", 80, start + inline_output::kInterval);
-  EXPECT_EQ(sent(), "Searching..CCC   \rSearching..D\r\ndone\n");
+  EXPECT_EQ(sent(), "Searching..D\x1b[K\r\ndone\n");
 }
 
-TEST_F(InlineOutputTest, LinesThatWrapOrMoveOnAreKept) {
+TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
   inline_output out(fds_[1]);
-  out.write("x", 80, start);
-  sent();
-  out.write("0123456789\r", 10, start);  // as wide as the terminal: it wraps
-  out.write("abcdefghij\r", 10, start);
-  out.write("one\n", 80, start);
-  out.write("two\n", 80, start);
+  out.write("0123456789\r", 10, start);  // as wide as the terminal: it would wrap
+  EXPECT_EQ(sent(), "012345678\x1b[K\r");
+  out.write("ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97xyz\r", 10,
+            start + inline_output::kInterval);
+  EXPECT_EQ(sent(), "ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\x1b[K\r")
+      << "wide characters count twice";
+}
+
+TEST_F(InlineOutputTest, OnATerminalTextOverAProgressLineClearsItFirst) {
+  inline_output out(fds_[1]);
+  out.write("Searching../a/long/path\r", 80, start);
+  out.write("LEAP - banner\n", 80, start);
+  out.write("Searching..X\r", 80, start);
+  out.write("\nnext line\n", 80, start);  // a new line keeps the last progress line
   out.flush();
-  EXPECT_EQ(sent(), "0123456789\rabcdefghij\rone\ntwo\n");
+  EXPECT_EQ(sent(),
+            "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\n"
+            "Searching..X\x1b[K\r\nnext line\n");
+}
+
+TEST_F(InlineOutputTest, WithoutATerminalLinesGoAsWrittenCoveredOnesDropped) {
+  inline_output out(fds_[1]);
+  out.write("x", 0, start);
+  sent();
+  out.write("Searching..BB    \r", 0, start);
+  out.write("Searching..CCC   \r", 0, start);  // covers the one before
+  out.write("Searching..D\r", 0, start);       // shorter: the line before stays under it
+  out.write("one\n", 0, start);
+  out.flush();
+  EXPECT_EQ(sent(), "Searching..CCC   \rSearching..D\rone\n");
 }
 
 }  // namespace

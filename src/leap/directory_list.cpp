@@ -89,26 +89,33 @@ int parse_line(std::string_view line, std::string_view& path, std::string& unesc
   return 0;  // whatever follows the ")" is ignored
 }
 
+// The escape of a byte that needs one, or null.
+const char* escape_of(char c) {
+  switch (c) {
+    case '\\':
+      return "\\\\";
+    case '"':
+      return "\\\"";
+    case '\n':
+      return "\\n";
+    case '\r':
+      // The loader drops bare carriage returns, so one in a name is escaped.
+      return "\\r";
+    default:
+      return nullptr;
+  }
+}
+
 void append_escaped(std::string& out, std::string_view path) {
-  for (const char c : path) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        // The loader drops bare carriage returns, so one in a name is escaped.
-        out += "\\r";
-        break;
-      default:
-        out.push_back(c);
+  // Runs of bytes that need no escape are copied whole.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (const char* escape = escape_of(path[i])) {
+      out.append(path.substr(start, i - start)).append(escape);
+      start = i + 1;
     }
   }
+  out.append(path.substr(start));
 }
 
 }  // namespace

@@ -44,18 +44,38 @@ void write_fully(int fd, std::string_view bytes) {
   }
 }
 
+void inline_output::write_progress(std::string_view line, int columns) {
+  // One row: the text without its "\r", cut to fit, the rest of the row cleared.
+  line.remove_suffix(1);
+  std::size_t bytes = 0;
+  for (int width = 0; bytes < line.size();) {
+    const glyph g = utf8_next_glyph(line.substr(bytes));
+    if (width + g.width > columns - 1) break;
+    width += g.width;
+    bytes += g.length;
+  }
+  if (progress_at_ != std::string::npos) pending_.resize(progress_at_);
+  progress_at_ = pending_.size();
+  pending_.append(line.substr(0, bytes)).append("\x1b[K\r");
+}
+
 void inline_output::write(std::string_view text, int columns, clock::time_point now) {
-  // The pending line may be dropped when the new one covers all its columns
-  // on the same row: the terminal would show the same either way.
   const int width = overwriting_width(text);
-  const bool one_row = width >= 0 && (columns <= 0 || width < columns);
-  if (one_row && pending_width_ >= 0 && width >= pending_width_) {
+  if (columns > 0 && width >= 0) {
+    write_progress(text, columns);
+  } else if (columns > 0) {
+    if (after_progress_ && !text.starts_with('\n')) pending_ += "\x1b[K";
+    pending_ += text;
+    progress_at_ = std::string::npos;
+  } else if (width >= 0 && pending_width_ >= 0 && width >= pending_width_) {
+    // No terminal: a line that covers all of the pending one shows the same.
     pending_.assign(text);
     pending_width_ = width;
   } else {
     pending_ += text;
     pending_width_ = -1;
   }
+  if (!text.empty()) after_progress_ = width >= 0;
   if (now - last_sent_ >= kInterval || pending_.size() > kMostPending) {
     flush();
     last_sent_ = now;
@@ -67,6 +87,7 @@ void inline_output::flush() {
   write_fully(fd_, pending_);
   pending_.clear();
   pending_width_ = 0;
+  progress_at_ = std::string::npos;
 }
 
 }  // namespace leap::posix

@@ -1,9 +1,16 @@
 // Text written at a terminal's cursor with no window open, coalesced so that
 // a walk writing a progress line per directory (a million of them) costs
 // little: the terminal gets new text at most every 30 ms or so, and a
-// pending progress line ("...\r") that the next one fully covers is replaced
-// by it rather than sent. flush() sends whatever is pending, so the screen
-// always ends up as if every line had been written.
+// pending progress line ("...\r") that the next one replaces is not sent.
+// flush() sends whatever is pending.
+//
+// On a terminal (a known width) a progress line is kept to its one row: cut
+// to the width less one column and followed by "clear to the end of the
+// line", so that a path wider than the terminal cannot wrap and pile its
+// tail up on the rows below, a shorter line leaves nothing of a longer one,
+// and text written over it afterwards (other than a new line) clears it
+// first. Without a terminal (standard error) the text goes as written, a
+// progress line dropped only when the next one covers it.
 #pragma once
 
 #include <chrono>
@@ -31,8 +38,13 @@ class inline_output {
   const std::string& pending() const { return pending_; }
 
  private:
+  void write_progress(std::string_view line, int columns);
+
   int fd_;
   std::string pending_;
+  // Where the progress line that ends pending_ starts, if one does.
+  std::size_t progress_at_ = std::string::npos;
+  bool after_progress_ = false;  // the last text written was a progress line
   // The width of pending_ when it is one line that the next may replace
   // (0 when nothing is pending), else -1.
   int pending_width_ = 0;
