@@ -60,16 +60,17 @@ TEST_F(InlineOutputTest, OnATerminalTextOverAProgressLineClearsItFirst) {
             "Searching..X\x1b[K\r\nnext line\n");
 }
 
-TEST_F(InlineOutputTest, WithoutATerminalLinesGoAsWrittenCoveredOnesDropped) {
+TEST_F(InlineOutputTest, WithoutATerminalLinesGoAsWrittenAndOnlyTheNewestProgressLine) {
   inline_output out(fds_[1]);
   out.write("x", 0, start);
   sent();
   out.write("Searching..BB    \r", 0, start);
-  out.write("Searching..CCC   \r", 0, start);  // covers the one before
-  out.write("Searching..D\r", 0, start);       // shorter: the line before stays under it
+  out.write("Searching..CCC   \r", 0, start);
+  out.write("Searching..D\r", 0, start);
   out.write("one\n", 0, start);
+  out.write("Searching..E\r", 0, start);
   out.flush();
-  EXPECT_EQ(sent(), "Searching..CCC   \rSearching..D\rone\n");
+  EXPECT_EQ(sent(), "Searching..D\rone\nSearching..E\r");
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 // line", so that a path wider than the terminal cannot wrap and pile its
 // tail up on the rows below, a shorter line leaves nothing of a longer one,
 // and text written over it afterwards (other than a new line) clears it
-// first. Without a terminal (standard error) the text goes as written, a
-// progress line dropped only when the next one covers it.
+// first. Without a terminal (standard error, often a log file) the text goes
+// as written, but of the progress lines only those that stand when the text
+// is sent, so a walk of a million directories writes a few hundred of them.
 #pragma once
 
 #include <chrono>
@@ -45,9 +46,6 @@ class inline_output {
   // Where the progress line that ends pending_ starts, if one does.
   std::size_t progress_at_ = std::string::npos;
   bool after_progress_ = false;  // the last text written was a progress line
-  // The width of pending_ when it is one line that the next may replace
-  // (0 when nothing is pending), else -1.
-  int pending_width_ = 0;
   clock::time_point last_sent_{};
 };
 
