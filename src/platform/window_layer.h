@@ -7,7 +7,7 @@
 // open one, else the whole screen. Every failure is a run_error: 1201 a window
 // that does not fit, 1202 a position or field outside the current window,
 // 1203 a window number outside 1-127, 1209 no window to close, 1109 a
-// formatted argument with no %-specification left.
+// formatted argument with no %-conversion left.
 #pragma once
 
 #include <initializer_list>
@@ -113,7 +113,7 @@ class window_layer {
     bool left = false;
     int width = 0;
     int precision = -1;      // -1: none
-    std::size_t length = 0;  // of the specification's text
+    std::size_t length = 0;  // of the conversion's text
   };
   static std::optional<string_spec> parse_spec(std::string_view format);
   void append_formatted(std::string_view format, std::initializer_list<std::string_view> args);

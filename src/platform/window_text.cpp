@@ -25,7 +25,7 @@ int take_number(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-// The %s specification at the start of `format` ("%-65s", "%.10s"), or
+// The %s conversion at the start of `format` ("%-65s", "%.10s"), or
 // nullopt when it is not one.
 std::optional<window_layer::string_spec> window_layer::parse_spec(std::string_view format) {
   string_spec spec;
@@ -129,7 +129,7 @@ void window_layer::append_formatted(std::string_view format,
       formatted_ += '%';
       format.remove_prefix(2);
     } else if (!spec || next == args.end()) {
-      // Not a specification this layer knows, or no argument for it: the
+      // Not a conversion this layer knows, or no argument for it: the
       // text stands as written, so the fault shows on the screen.
       const std::size_t length = spec ? spec->length : 1;
       formatted_.append(format.substr(0, length));
@@ -142,7 +142,7 @@ void window_layer::append_formatted(std::string_view format,
   if (next != args.end()) {
     throw run_error(error_number::format_argument_left,
                     "formatted write \"" + std::string(whole) +
-                        "\" has no %-specification for argument " +
+                        "\" has no %-conversion for argument " +
                         std::to_string(next - args.begin() + 1));
   }
 }
