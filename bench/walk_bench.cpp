@@ -16,39 +16,19 @@
 #include <vector>
 
 #include "leap/record_store.h"
+#include "leap/scan_tree.h"
 #include "platform/posix/directory_walk.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace {
 
-struct level {
-  std::unique_ptr<leap::directory_search> search;
-  std::string path;
-};
-
-std::string join(const std::string& dir, std::string_view name) {
-  std::string path(dir);
-  if (path.empty() || path.back() != '/') path.push_back('/');
-  path += name;
-  return path;
-}
-
 void walk(const std::string& root, leap::posix::walk_options options, leap::record_store& store) {
-  std::vector<level> levels;
-  levels.push_back({leap::posix::search_tree(root, options), root});
-  std::string_view name;
-  while (!levels.empty()) {
-    level& here = levels.back();
-    if (!here.search->next(name)) {
-      levels.pop_back();
-      continue;
-    }
-    if (name.starts_with('.')) continue;
-    std::string sub = join(here.path, name);
-    store.append_record(leap::record_kind::directories, sub);
-    auto below = here.search->descend();
-    levels.push_back({std::move(below), std::move(sub)});
-  }
+  leap::posix::posix_file_system fs;
+  leap::walk_directories(
+      leap::posix::search_tree(root, options), root,
+      [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
+      [&](const std::string& sub) { store.append_record(leap::record_kind::directories, sub); });
 }
 
 }  // namespace

@@ -19,9 +19,11 @@ struct level {
 
 // The walk keeps its own stack of levels instead of recursing, so that no
 // depth of tree can exhaust the call stack.
-void scan_tree(platform& p, record_store& store, const std::string& designator) {
+void walk_directories(std::unique_ptr<directory_search> root_search, const std::string& root,
+                      const path_joiner& join,
+                      const std::function<void(const std::string&)>& visit) {
   std::vector<level> levels;
-  levels.push_back({p.fs.search_directories(designator), designator});
+  levels.push_back({std::move(root_search), root});
   std::string_view name;
   while (!levels.empty()) {
     level& here = levels.back();
@@ -30,12 +32,21 @@ void scan_tree(platform& p, record_store& store, const std::string& designator) 
       continue;
     }
     if (name.starts_with('.')) continue;
-    std::string sub = p.fs.join_path(here.path, name);
-    store.append_record(record_kind::directories, sub);
-    p.screen.write_formatted("Searching..%-65s\r", {sub});
+    std::string sub = join(here.path, name);
+    visit(sub);
     std::unique_ptr<directory_search> below = here.search->descend();
     levels.push_back({std::move(below), std::move(sub)});
   }
+}
+
+void scan_tree(platform& p, record_store& store, const std::string& designator) {
+  walk_directories(
+      p.fs.search_directories(designator), designator,
+      [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
+      [&](const std::string& sub) {
+        store.append_record(record_kind::directories, sub);
+        p.screen.write_formatted("Searching..%-65s\r", {sub});
+      });
 }
 
 }  // namespace leap

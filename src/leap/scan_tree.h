@@ -1,7 +1,10 @@
 // The walk of a drive's directory tree.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "leap/record_store.h"
 #include "platform/platform.h"
@@ -17,5 +20,13 @@ namespace leap {
 // directory search ends the walk with its run_error; the records appended
 // until then stay in the store.
 void scan_tree(platform& p, record_store& store, const std::string& designator);
+
+// The walk under scan_tree, for callers that need no store or screen (the
+// benchmark, the tests of a search): calls `visit` with the full path of
+// every directory below `root`, in the same order, `join` making each path.
+using path_joiner = std::function<std::string(std::string_view dir, std::string_view name)>;
+void walk_directories(std::unique_ptr<directory_search> root_search, const std::string& root,
+                      const path_joiner& join,
+                      const std::function<void(const std::string&)>& visit);
 
 }  // namespace leap

@@ -13,32 +13,20 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "leap/scan_tree.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace leap::testing {
 
 walk_result walk_tree(const std::string& root, posix::walk_options options) {
-  struct level {
-    std::unique_ptr<directory_search> search;
-    std::string path;
-  };
   walk_result result;
+  posix::posix_file_system fs;
   try {
-    std::vector<level> levels;
-    levels.push_back({posix::search_tree(root, options), root});
-    std::string_view name;
-    while (!levels.empty()) {
-      level& here = levels.back();
-      if (!here.search->next(name)) {
-        levels.pop_back();
-        continue;
-      }
-      if (name.starts_with('.')) continue;
-      std::string sub = here.path + (here.path.ends_with('/') ? "" : "/") + std::string(name);
-      result.paths.push_back(sub);
-      auto below = here.search->descend();
-      levels.push_back({std::move(below), std::move(sub)});
-    }
+    walk_directories(
+        posix::search_tree(root, options), root,
+        [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
+        [&](const std::string& sub) { result.paths.push_back(sub); });
   } catch (const run_error& e) {
     result.error = e.number();
     result.message = e.what();
