@@ -38,6 +38,23 @@ posix::walk_options with_workers(int workers, int lookahead = 1 << 14) {
   return options;
 }
 
+// Walks `root` in an unprivileged child allowed `limit` open descriptors:
+// the error number, its message, then the paths. `skip` says why the child
+// could not run, if it could not.
+std::vector<std::string> walk_with_descriptor_limit(const std::string& root, int workers,
+                                                    rlim_t limit, std::string& skip) {
+  const std::string out = testing::run_unprivileged(
+      [&](std::string& result) {
+        const rlimit few{limit, limit};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        const testing::walk_result got = testing::walk_tree(root, with_workers(workers));
+        result =
+            std::to_string(got.error) + '\0' + got.message + '\0' + testing::join_paths(got.paths);
+      },
+      skip);
+  return testing::split_paths(out);
+}
+
 // The parallel walk's one promise: exactly the sequential walk's records.
 // Repeated with different numbers of workers and a lookahead small enough
 // that workers are held back and the walker lists directories itself.
@@ -198,17 +215,9 @@ TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
   for (const int workers : {0, 3}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
     std::string skip;
-    const std::string out = testing::run_unprivileged(
-        [&](std::string& result) {
-          const rlimit few{32, 32};  // half of it, 16, for the walk's descriptors
-          ::setrlimit(RLIMIT_NOFILE, &few);
-          const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
-          result = std::to_string(got.error) + '\0' + got.message + '\0' +
-                   testing::join_paths(got.paths);
-        },
-        skip);
+    // Half of the limit, 16, is for the walk's descriptors.
+    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 32, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
-    std::vector<std::string> got = testing::split_paths(out);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[0], "0") << got[1];
     got.erase(got.begin(), got.begin() + 2);
@@ -371,17 +380,8 @@ TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
   for (const int workers : {0, 6}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
     std::string skip;
-    const std::string out = testing::run_unprivileged(
-        [&](std::string& result) {
-          const rlimit few{8, 8};
-          ::setrlimit(RLIMIT_NOFILE, &few);
-          const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
-          result = std::to_string(got.error) + '\0' + got.message + '\0' +
-                   testing::join_paths(got.paths);
-        },
-        skip);
+    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 8, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
-    std::vector<std::string> got = testing::split_paths(out);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[0], "7004");
     EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];

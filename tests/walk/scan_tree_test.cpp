@@ -62,15 +62,21 @@ TEST(ScanTree, StoresNamesInUpperCaseAndNeverTheDotEntries) {
   EXPECT_EQ(directories(store), (std::vector<std::string>{"D:\\GAMES", "D:\\GAMES\\\x8ERGER"}));
 }
 
-TEST(ScanTree, WritesTheProgressLineAfterEachRecord) {
-  pc::simulated_pc pc;
-  pc.display.put(0, 0, std::string(80, 'x'));
-  // Eight levels of seven letters: the deepest path is 66 characters long.
+// Eight levels of seven letters below C:\; returns the deepest path, 66
+// characters long.
+std::string add_deep_chain(pc::simulated_pc& pc) {
   std::string path = "C:";
   for (char letter = 'A'; letter < 'I'; ++letter) {
     path += "\\" + std::string(7, letter);
     pc.dos.add_directory(path);
   }
+  return path;
+}
+
+TEST(ScanTree, WritesTheProgressLineAfterEachRecord) {
+  pc::simulated_pc pc;
+  pc.display.put(0, 0, std::string(80, 'x'));
+  const std::string path = add_deep_chain(pc);
   pc.dos.add_directory("C:\\Z");
   record_store store;
   scan_tree(pc.p, store, "C:");
@@ -85,11 +91,7 @@ TEST(ScanTree, WritesTheProgressLineAfterEachRecord) {
 TEST(ScanTree, WritesAPathLongerThanTheFieldWhole) {
   pc::simulated_pc pc;
   pc.display.put(0, 0, std::string(80, 'x'));
-  std::string path = "C:";
-  for (char letter = 'A'; letter < 'I'; ++letter) {
-    path += "\\" + std::string(7, letter);
-    pc.dos.add_directory(path);
-  }
+  const std::string path = add_deep_chain(pc);
   record_store store;
   scan_tree(pc.p, store, "C:");
   EXPECT_EQ(pc.display.row_text(0), "Searching.." + path + "xxx");
