@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/posix/terminal_display.h"
-#include "platform/window_layer.h"
+#include "posix/terminal/terminal_display.h"
+#include "window/window_layer.h"
 
 int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;

@@ -17,9 +17,9 @@
 
 #include "leap/record_store.h"
 #include "leap/scan_tree.h"
-#include "platform/posix/directory_walk.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/run_error.h"
+#include "posix/walk/directory_walk.h"
+#include "posix/files/posix_file_system.h"
+#include "error/run_error.h"
 
 namespace {
 

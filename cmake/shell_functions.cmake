@@ -4,7 +4,7 @@
 set(LEAP_SHELLS bash zsh fish)
 set(LEAP_SHELL_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/shell_functions.cpp)
 set(LEAP_SHELL_TEXT "// Generated from shell/leap.* by cmake/shell_functions.cmake.\n")
-string(APPEND LEAP_SHELL_TEXT "#include \"platform/posix/shell_functions.h\"\n\n")
+string(APPEND LEAP_SHELL_TEXT "#include \"posix/entry/shell_functions.h\"\n\n")
 string(APPEND LEAP_SHELL_TEXT "namespace leap::posix {\n\n")
 string(APPEND LEAP_SHELL_TEXT "std::string_view shell_function(std::string_view shell) {\n")
 foreach(shell ${LEAP_SHELLS})

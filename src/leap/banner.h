@@ -1,7 +1,7 @@
 // The program's banner, written once by every run that reaches the chooser.
 #pragma once
 
-#include "platform/window_layer.h"
+#include "window/window_layer.h"
 
 namespace leap {
 

@@ -1,8 +1,8 @@
 #include "leap/choose_directory.h"
 
 #include "leap/banner.h"
-#include "leap/path_matcher.h"
-#include "long/list_menu.h"
+#include "text/path_matcher.h"
+#include "menu/list_menu.h"
 
 namespace leap {
 

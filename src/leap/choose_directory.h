@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "leap/record_store.h"
-#include "leap/text_arena.h"
+#include "text/text_arena.h"
 #include "platform/platform.h"
 
 namespace leap {

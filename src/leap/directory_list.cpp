@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/run_error.h"
+#include "error/run_error.h"
 
 namespace leap {
 

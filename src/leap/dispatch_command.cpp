@@ -5,7 +5,7 @@
 #include "leap/directory_list.h"
 #include "leap/scan_tree.h"
 #include "leap/split_token.h"
-#include "leap/text_search.h"
+#include "text/text_search.h"
 
 namespace leap {
 

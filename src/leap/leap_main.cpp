@@ -5,7 +5,7 @@
 
 #include "leap/choose_directory.h"
 #include "leap/dispatch_command.h"
-#include "platform/run_error.h"
+#include "error/run_error.h"
 
 namespace leap {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "leap/text_arena.h"
+#include "text/text_arena.h"
 
 namespace leap {
 

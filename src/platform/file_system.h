@@ -2,7 +2,7 @@
 // search of the walk, and whole-file reading and replacing of list files.
 //
 // Abstract so that the program's logic runs unchanged on a real POSIX file
-// system (platform/posix/) and on the simulated PC of the tests
+// system (posix/) and on the simulated PC of the tests
 // (tests/support/pc/). Every failure is thrown as a run_error whose number is
 // error_number::dos_error_base plus the MS-DOS error code, with a message that
 // names the file or directory.

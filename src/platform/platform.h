@@ -4,7 +4,7 @@
 #include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "platform/window_layer.h"
+#include "window/window_layer.h"
 
 namespace leap {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "leap/record_store.h"
-#include "platform/run_error.h"
+#include "error/run_error.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/watched_display.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/atomic_file.h"
-#include "platform/posix/terminal_display.h"
-#include "platform/run_error.h"
-#include "platform/window_layer.h"
-#include "tpre/list_utilities.h"
-#include "tpre/read_key.h"
+#include "posix/files/atomic_file.h"
+#include "posix/terminal/terminal_display.h"
+#include "error/run_error.h"
+#include "window/window_layer.h"
+#include "menu/list_utilities.h"
+#include "menu/read_key.h"
 
 namespace {
 

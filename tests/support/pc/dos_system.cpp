@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/run_error.h"
+#include "error/run_error.h"
 
 namespace leap::pc {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display.h"
+#include "window/display.h"
 
 namespace leap::sim {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/window_layer.h"
+#include "window/window_layer.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/sim_display.h"

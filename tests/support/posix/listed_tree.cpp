@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/posix/mount_point.h"
+#include "posix/mounts/mount_point.h"
 
 namespace leap::testing {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "leap/scan_tree.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/run_error.h"
+#include "posix/files/posix_file_system.h"
+#include "error/run_error.h"
 
 namespace leap::testing {
 

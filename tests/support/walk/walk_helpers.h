@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/directory_walk.h"
+#include "posix/walk/directory_walk.h"
 
 namespace leap::testing {
 

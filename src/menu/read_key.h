@@ -1,0 +1,22 @@
+// Key presses as key values: the character and scan codes of get_char
+// turned into the `key` alternatives, so the menu never sees codes.
+#pragma once
+
+#include "window/window_layer.h"
+#include "menu/key.h"
+
+namespace leap {
+
+// Waits for one key press. Takes one character from get_char, two for a key
+// without a character code (0, then its scan code), and on a terminal the
+// further bytes of a typed UTF-8 character. Never fails.
+key read_key(window_layer& screen);
+
+// The key for a first character code 0-255; for 0 it reads the scan code
+// with a second get_char.
+key key_from_code(window_layer& screen, int code);
+
+// The key for a scan code.
+key key_from_scan(int scan);
+
+}  // namespace leap

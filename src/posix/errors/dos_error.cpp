@@ -1,0 +1,36 @@
+#include "posix/errors/dos_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "error/run_error.h"
+
+namespace leap::posix {
+
+int dos_code_for_errno(int err, missing_means missing) {
+  switch (err) {
+    case ENOENT:
+      return missing == missing_means::file ? 2 : 3;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;
+    case EROFS:
+      return 19;
+    default:
+      return 31;  // general failure; EIO among them
+  }
+}
+
+void throw_errno(int err, const std::string& doing, const std::string& what, missing_means missing,
+                 std::source_location where) {
+  throw run_error(error_number::dos_error_base + dos_code_for_errno(err, missing),
+                  doing + " " + what + ": " + std::strerror(err), where);
+}
+
+}  // namespace leap::posix

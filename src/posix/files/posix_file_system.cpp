@@ -1,0 +1,135 @@
+#include "posix/files/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "posix/files/atomic_file.h"
+#include "posix/files/change_directory.h"
+#include "posix/walk/directory_walk.h"
+#include "posix/errors/dos_error.h"
+#include "posix/mounts/mount_point.h"
+
+namespace leap::posix {
+
+namespace {
+
+// A list file mapped into memory: one linear pass with no copy.
+class mapped_file : public file_contents {
+ public:
+  mapped_file(void* data, std::size_t size) : data_(data), size_(size) {}
+  ~mapped_file() override {
+    if (size_ != 0) ::munmap(data_, size_);
+  }
+  std::string_view bytes() const override { return {static_cast<const char*>(data_), size_}; }
+
+ private:
+  void* data_;
+  std::size_t size_;
+};
+
+// A file that cannot be mapped (a pipe, a special file system) is read.
+class read_contents : public file_contents {
+ public:
+  explicit read_contents(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view bytes() const override { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+class descriptor {
+ public:
+  explicit descriptor(int fd) : fd_(fd) {}
+  ~descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  descriptor(const descriptor&) = delete;
+  descriptor& operator=(const descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw_errno(errno, "cannot read the list file", name);
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return std::make_unique<read_contents>(std::move(bytes));
+}
+
+}  // namespace
+
+std::string posix_file_system::current_directory() {
+  std::vector<char> buffer(PATH_MAX);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE)
+      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+drive_info posix_file_system::current_drive() {
+  const std::string mount = mount_point_of(current_directory());
+  return drive_info{escape_mount_point(mount), mount, mount, false};
+}
+
+std::string posix_file_system::join_path(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path += name;
+  return path;
+}
+
+std::unique_ptr<directory_search> posix_file_system::search_directories(
+    const std::string& designator) {
+  return search_tree(designator);
+}
+
+bool posix_file_system::file_exists(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  throw_errno(errno, "cannot look for the list file", name);
+}
+
+std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
+  const descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 && errno == ENOENT) {
+    // The usual cause: this drive was never walked.
+    throw_errno(errno, "cannot open the list file",
+                name + " (run leap alone or leap /rr to make it)");
+  }
+  if (fd.get() < 0) throw_errno(errno, "cannot open the list file", name);
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) throw_errno(errno, "cannot read the list file", name);
+  if (S_ISDIR(info.st_mode)) throw_errno(EISDIR, "cannot read the list file", name);
+  if (!S_ISREG(info.st_mode)) return read_whole(fd.get(), name);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return std::make_unique<mapped_file>(nullptr, 0);
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) return read_whole(fd.get(), name);
+  ::madvise(data, size, MADV_SEQUENTIAL);
+  return std::make_unique<mapped_file>(data, size);
+}
+
+std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {
+  return replace_file_atomically(name);
+}
+
+void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }
+
+}  // namespace leap::posix

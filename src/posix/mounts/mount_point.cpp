@@ -1,0 +1,52 @@
+#include "posix/mounts/mount_point.h"
+
+#include <cstdio>
+
+namespace leap::posix {
+
+bool holds_path(const std::string& mount_point, const std::string& path) {
+  if (mount_point == "/") return !path.empty() && path[0] == '/';
+  if (!path.starts_with(mount_point)) return false;
+  return path.size() == mount_point.size() || path[mount_point.size()] == '/';
+}
+
+std::string unescape_mountinfo(const std::string& field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const auto octal = [&](std::size_t at) { return field[at] >= '0' && field[at] <= '7'; };
+    if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0')));
+      i += 3;
+    } else {
+      out.push_back(field[i]);
+    }
+  }
+  return out;
+}
+
+std::string escape_mount_point(const std::string& mount_point) {
+  std::string out;
+  bool separator_pending = false;
+  for (const char ch : mount_point) {
+    // Leading, trailing and doubled slashes make no component.
+    if (ch == '/') {
+      separator_pending = !out.empty();
+      continue;
+    }
+    if (separator_pending) out.push_back('-'), separator_pending = false;
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == ':' || c == '_' || (c == '.' && !out.empty());
+    if (plain) {
+      out.push_back(ch);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out.empty() ? "-" : out;
+}
+
+}  // namespace leap::posix

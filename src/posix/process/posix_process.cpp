@@ -1,0 +1,54 @@
+#include "posix/process/posix_process.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "posix/errors/dos_error.h"
+
+namespace leap::posix {
+
+std::string join_arguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line.push_back(' ');
+    line += argv[i];
+  }
+  const auto start = line.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string{} : line.substr(start);
+}
+
+std::string list_directory_from(const char* xdg_cache_home, const char* home) {
+  if (xdg_cache_home != nullptr && xdg_cache_home[0] == '/') {
+    return std::string(xdg_cache_home) + "/leap/";
+  }
+  if (home != nullptr && home[0] != '\0') {
+    std::string h(home);
+    if (h.back() != '/') h.push_back('/');
+    return h + ".cache/leap/";
+  }
+  return {};
+}
+
+posix_process::posix_process(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+
+std::string posix_process::command_line() { return join_arguments(argc_, argv_); }
+
+program_location_info posix_process::program_location() {
+  const std::string home = list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  return {home, argc_ > 0 ? argv_[0] : "leap"};
+}
+
+void posix_process::prepare_home_directory(const std::string& home_directory) {
+  // Create each missing component; the list files are the user's own.
+  for (std::size_t at = 1; at <= home_directory.size(); ++at) {
+    if (at != home_directory.size() && home_directory[at] != '/') continue;
+    const std::string prefix = home_directory.substr(0, at);
+    if (prefix.empty() || prefix == "/") continue;
+    if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    throw_errno(errno, "cannot create the list directory", prefix, missing_means::path);
+  }
+}
+
+}  // namespace leap::posix

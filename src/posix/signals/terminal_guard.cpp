@@ -1,0 +1,133 @@
+#include "posix/signals/terminal_guard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace leap::posix::terminal_guard {
+
+namespace {
+
+constexpr std::size_t kSequenceCapacity = 128;
+
+struct sequence {
+  char bytes[kSequenceCapacity];
+  std::size_t size;
+};
+
+struct state {
+  int fd = -1;
+  termios found{};
+  termios changed{};
+  volatile sig_atomic_t modes_changed = 0;
+  sequence take{};
+  sequence give_back{};
+  int wake[2] = {-1, -1};
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t resumed = 0;
+};
+
+state the_terminal;
+
+// Blocks the handlers while the state changes, so that none sees it half
+// written.
+class signals_blocked {
+ public:
+  signals_blocked() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~signals_blocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+void copy(sequence& to, std::string_view from) {
+  to.size = std::min(from.size(), kSequenceCapacity);
+  std::memcpy(to.bytes, from.data(), to.size);
+}
+
+void write_all(int fd, const sequence& s) {
+  std::size_t done = 0;
+  while (done < s.size) {
+    const ssize_t n = ::write(fd, s.bytes + done, s.size - done);
+    if (n <= 0) return;  // a terminal that has gone away takes nothing more
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void attach(int fd, const termios& found) {
+  signals_blocked block;
+  the_terminal.fd = fd;
+  the_terminal.found = found;
+  the_terminal.modes_changed = 0;
+  the_terminal.take.size = 0;
+  the_terminal.give_back.size = 0;
+  if (the_terminal.wake[0] < 0 && pipe(the_terminal.wake) == 0) {
+    for (int end : the_terminal.wake) fcntl(end, F_SETFL, O_NONBLOCK | fcntl(end, F_GETFL));
+    for (int end : the_terminal.wake) fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+void detach() {
+  signals_blocked block;
+  the_terminal.fd = -1;
+}
+
+void set_modes(const termios* modes) {
+  signals_blocked block;
+  if (modes != nullptr) the_terminal.changed = *modes;
+  the_terminal.modes_changed = modes != nullptr;
+}
+
+void set_screen_sequences(std::string_view take, std::string_view give_back) {
+  signals_blocked block;
+  copy(the_terminal.take, take);
+  copy(the_terminal.give_back, give_back);
+}
+
+void restore() {
+  if (the_terminal.fd < 0) return;
+  write_all(the_terminal.fd, the_terminal.give_back);
+  // At once, not after the output drains: output paused with Ctrl-S must
+  // not hold an interrupted program.
+  tcsetattr(the_terminal.fd, TCSANOW, &the_terminal.found);
+}
+
+void retake() {
+  if (the_terminal.fd < 0) return;
+  if (the_terminal.modes_changed) tcsetattr(the_terminal.fd, TCSADRAIN, &the_terminal.changed);
+  write_all(the_terminal.fd, the_terminal.take);
+}
+
+int wake_fd() { return the_terminal.wake[0]; }
+
+bool take_resized() {
+  const bool was = the_terminal.resized != 0;
+  the_terminal.resized = 0;
+  return was;
+}
+
+bool take_resumed() {
+  const bool was = the_terminal.resumed != 0;
+  the_terminal.resumed = 0;
+  return was;
+}
+
+void note(bool resized, bool resumed) {
+  if (resized) the_terminal.resized = 1;
+  if (resumed) the_terminal.resumed = 1;
+  if (the_terminal.wake[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(the_terminal.wake[1], &byte, 1);
+  }
+}
+
+}  // namespace leap::posix::terminal_guard

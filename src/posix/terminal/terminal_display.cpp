@@ -1,0 +1,244 @@
+#include "posix/terminal/terminal_display.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "posix/terminal/inline_output.h"
+#include "posix/signals/interrupt.h"
+#include "posix/signals/terminal_guard.h"
+#include "posix/terminal/terminal_keyboard.h"
+#include "posix/terminal/terminal_keys.h"
+#include "posix/terminal/terminal_render.h"
+#include "posix/terminal/utf8_glyphs.h"
+
+namespace leap::posix {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// How long the terminal may take to answer a cursor query.
+constexpr milliseconds kCursorReportWait{200};
+
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kNormalColours = "\x1b[0m";
+
+// Whether the locale's character set is UTF-8, by the usual variables.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string v(value);
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// Raw mode for reading keys: no line editing, no echo, no flow control and
+// no CR-to-NL translation; signals stay on, so Ctrl-C and Ctrl-Z reach the
+// handlers.
+termios raw_modes(const termios& found) {
+  termios raw = found;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+class terminal_display : public display {
+ public:
+  explicit terminal_display(int fd);
+  ~terminal_display() override;
+
+  extent size() override;
+  glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
+  frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
+  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
+  screen_cells* base_screen() override { return nullptr; }
+
+  void write_inline(std::string_view text) override {
+    inline_.write(terminal_safe(text, scratch_), columns_);
+  }
+  position inline_cursor() override;
+  void move_inline_cursor(position at) override;
+  void write_inline_at(position at, std::string_view text) override;
+  void write_report(std::string_view text) override;
+
+  screen_cells& begin_windows() override;
+  void show(const screen_cells& grid) override;
+  void end_windows() override;
+  int read_char() override;
+
+ private:
+  class raw_scope;
+
+  void send(std::string_view bytes) { write_fully(fd_, bytes); }
+  void set_raw(bool raw);
+  void on_wake();
+
+  int fd_;  // the terminal, or -1
+  termios found_{};
+  bool raw_ = false;
+  bool utf8_;
+  int columns_ = 0;
+  std::optional<terminal_keyboard> keyboard_;
+  inline_output inline_;
+  terminal_renderer renderer_;
+  std::string enter_screen_, leave_screen_;
+  bool in_windows_ = false;
+  screen_cells grid_;
+  const screen_cells* shown_grid_ = nullptr;
+  std::string scratch_;  // for terminal_safe
+};
+
+class terminal_display::raw_scope {
+ public:
+  explicit raw_scope(terminal_display& t) : t_(t), was_raw_(t.raw_) { t_.set_raw(true); }
+  ~raw_scope() { t_.set_raw(was_raw_); }
+
+ private:
+  terminal_display& t_;
+  bool was_raw_;
+};
+
+terminal_display::terminal_display(int fd)
+    : fd_(fd), utf8_(locale_is_utf8()), inline_(fd >= 0 ? fd : STDERR_FILENO), renderer_(utf8_) {
+  install_interrupt_handlers();
+  if (fd_ < 0) return;
+  tcgetattr(fd_, &found_);
+  terminal_guard::attach(fd_, found_);
+  key_table keys = load_key_table(std::getenv("TERM"), fd_);
+  if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
+  keyboard_.emplace(fd_, std::move(keys), [this] { on_wake(); });
+  enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
+  leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
+  columns_ = size().cols;
+}
+
+terminal_display::~terminal_display() {
+  inline_.flush();
+  if (fd_ < 0) return;
+  if (in_windows_) end_windows();
+  set_raw(false);
+  terminal_guard::detach();
+  close(fd_);
+}
+
+extent terminal_display::size() {
+  if (fd_ < 0) return {0, 0};
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {24, 80};
+  return {ws.ws_row, ws.ws_col};
+}
+
+void terminal_display::set_raw(bool raw) {
+  if (fd_ < 0 || raw == raw_) return;
+  const termios modes = raw ? raw_modes(found_) : found_;
+  terminal_guard::set_modes(raw ? &modes : nullptr);
+  tcsetattr(fd_, TCSADRAIN, &modes);
+  raw_ = raw;
+}
+
+position terminal_display::inline_cursor() {
+  inline_.flush();
+  const extent screen = size();
+  const position unknown{screen.rows > 0 ? screen.rows - 1 : 0, 0};
+  if (fd_ < 0 || !keyboard_) return unknown;
+  raw_scope raw(*this);  // the answer must not echo
+  return keyboard_->ask_cursor(kCursorReportWait).value_or(unknown);
+}
+
+void terminal_display::move_inline_cursor(position at) {
+  inline_.flush();
+  if (fd_ < 0) return;
+  send("\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
+}
+
+void terminal_display::write_inline_at(position at, std::string_view text) {
+  inline_.flush();
+  if (fd_ < 0) return;
+  std::string bytes =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
+  bytes.append(text).append(
+      "\x1b"
+      "8");
+  send(bytes);
+}
+
+void terminal_display::write_report(std::string_view text) {
+  inline_.flush();
+  // On a terminal the report starts on a line of its own, whatever the
+  // cursor stands on (a progress line ends with "\r"); in a file it is
+  // just its lines.
+  std::string report = isatty(STDERR_FILENO) ? "\n" : "";
+  report.append(terminal_safe(text, scratch_));
+  write_fully(STDERR_FILENO, report);
+}
+
+screen_cells& terminal_display::begin_windows() {
+  inline_.flush();
+  grid_ = screen_cells::blank(size(), 7);
+  set_raw(true);
+  const std::string take = enter_screen_;
+  const std::string give_back =
+      std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor);
+  terminal_guard::set_screen_sequences(take, give_back);
+  send(take);
+  renderer_.invalidate();
+  in_windows_ = true;
+  return grid_;
+}
+
+void terminal_display::show(const screen_cells& grid) {
+  shown_grid_ = &grid;
+  send(renderer_.render(grid, size()));
+}
+
+void terminal_display::end_windows() {
+  if (!in_windows_) return;
+  send(std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor));
+  terminal_guard::set_screen_sequences("", "");
+  set_raw(false);
+  in_windows_ = false;
+  shown_grid_ = nullptr;
+}
+
+void terminal_display::on_wake() {
+  const bool resized = terminal_guard::take_resized();
+  const bool resumed = terminal_guard::take_resumed();
+  if (resized) columns_ = size().cols;
+  if ((resized || resumed) && in_windows_ && shown_grid_ != nullptr) {
+    renderer_.invalidate();
+    show(*shown_grid_);
+  }
+}
+
+int terminal_display::read_char() {
+  inline_.flush();
+  // There is no keyboard without a terminal: as if it had hung up.
+  if (fd_ < 0 || !keyboard_) end_as_interrupted(SIGHUP);
+  raw_scope raw(*this);
+  return keyboard_->read_char();
+}
+
+}  // namespace
+
+std::unique_ptr<display> open_terminal_display() {
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  return std::make_unique<terminal_display>(fd);
+}
+
+}  // namespace leap::posix

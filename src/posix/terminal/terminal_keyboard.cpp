@@ -1,0 +1,116 @@
+#include "posix/terminal/terminal_keyboard.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "posix/terminal/cursor_report.h"
+#include "posix/terminal/inline_output.h"
+#include "posix/signals/interrupt.h"
+#include "posix/signals/terminal_guard.h"
+
+namespace leap::posix {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// How long a lone Esc waits for the rest of a sequence.
+constexpr milliseconds kEscapeWait{25};
+
+}  // namespace
+
+terminal_keyboard::terminal_keyboard(int fd, key_table keys, std::function<void()> on_wake)
+    : fd_(fd), keys_(std::move(keys)), on_wake_(std::move(on_wake)) {}
+
+int terminal_keyboard::read_char() {
+  while (codes_.empty()) decode_next();
+  const int code = codes_.front();
+  codes_.pop_front();
+  return code;
+}
+
+std::optional<position> terminal_keyboard::ask_cursor(milliseconds patience) {
+  write_fully(fd_, "\x1b[6n");
+  const auto deadline = steady_clock::now() + patience;
+  while (true) {
+    if (std::optional<cursor_report> r = find_cursor_report(input_)) {
+      input_.erase(r->start, r->length);
+      return r->at;
+    }
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
+    if (left.count() <= 0 || !read_input(left)) break;
+  }
+  cursor_report_pending_ = true;
+  return std::nullopt;
+}
+
+void terminal_keyboard::decode_next() {
+  drop_late_cursor_report();
+  if (input_.empty()) {
+    read_input(std::nullopt);
+    return;
+  }
+  decoded_key k = decode_key(input_, keys_, true);
+  if (k.used == 0) {
+    if (read_input(kEscapeWait)) return;  // more came: decode again
+    k = decode_key(input_, keys_, false);
+  }
+  input_.erase(0, k.used);
+  codes_.insert(codes_.end(), k.codes.begin(), k.codes.end());
+}
+
+bool terminal_keyboard::read_input(std::optional<milliseconds> timeout) {
+  const auto deadline = steady_clock::now() + timeout.value_or(milliseconds(0));
+  while (true) {
+    int wait_ms = -1;  // no timeout: as long as it takes
+    if (timeout) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait_ms = static_cast<int>(left.count());
+    }
+    if (wait_once(wait_ms)) return true;
+  }
+}
+
+// One poll: true when bytes arrived; false on a timeout, a signal or a wake.
+bool terminal_keyboard::wait_once(int timeout_ms) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {terminal_guard::wake_fd(), POLLIN, 0}};
+  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms) <= 0) return false;
+  if ((fds[1].revents & POLLIN) != 0) take_wake();
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+  char bytes[4096];
+  const ssize_t got = read(fd_, bytes, sizeof bytes);
+  // A handler may have run since the poll (a resume from Ctrl-Z arrives with
+  // the keys typed after it): draw again before those keys are acted on.
+  take_wake();
+  if (got > 0) {
+    input_.append(bytes, static_cast<std::size_t>(got));
+    return true;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  // End of file or an error: the terminal has hung up. Waiting on would spin
+  // or hang, so the run ends as it does on SIGHUP.
+  end_as_interrupted(SIGHUP);
+}
+
+void terminal_keyboard::take_wake() {
+  const int wake = terminal_guard::wake_fd();
+  if (wake < 0) return;
+  char drain[64];
+  bool woken = false;
+  while (read(wake, drain, sizeof drain) > 0) woken = true;
+  if (woken) on_wake_();
+}
+
+void terminal_keyboard::drop_late_cursor_report() {
+  if (!cursor_report_pending_) return;
+  if (std::optional<cursor_report> r = find_cursor_report(input_); r && r->start == 0) {
+    input_.erase(0, r->length);
+    cursor_report_pending_ = false;
+  }
+}
+
+}  // namespace leap::posix

@@ -1,0 +1,187 @@
+#include "posix/terminal/terminal_keys.h"
+
+#include <algorithm>
+
+#include "posix/terminal/utf8_glyphs.h"
+
+// Last: terminfo's header defines macros with common names (columns, lines).
+#include <curses.h>
+#include <term.h>
+
+namespace leap::posix {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr int kBackspace = 8;
+constexpr int kCtrlBackspace = 127;
+
+struct named_key {
+  const char* capability;
+  int scan;
+};
+
+// terminfo names. kf13-kf22 are Shift-F1 to Shift-F10 and kf25-kf34
+// Ctrl-F1 to Ctrl-F10, as xterm numbers them (12 keys per modifier).
+constexpr named_key kCapabilities[] = {
+    {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77},  {"khome", 71},  {"kend", 79},
+    {"kpp", 73},    {"knp", 81},    {"kich1", 82},  {"kdch1", 83},  {"kcbt", 15},   {"kLFT5", 115},
+    {"kRIT5", 116}, {"kHOM5", 119}, {"kEND5", 117}, {"kPRV5", 132}, {"kNXT5", 118}, {"kf1", 59},
+    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},    {"kf6", 64},    {"kf7", 65},
+    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},   {"kf13", 84},   {"kf14", 85},   {"kf15", 86},
+    {"kf16", 87},   {"kf17", 88},   {"kf18", 89},   {"kf19", 90},   {"kf20", 91},   {"kf21", 92},
+    {"kf22", 93},   {"kf25", 94},   {"kf26", 95},   {"kf27", 96},   {"kf28", 97},   {"kf29", 98},
+    {"kf30", 99},   {"kf31", 100},  {"kf32", 101},  {"kf33", 102},  {"kf34", 103},
+};
+
+void add(key_table& table, std::string bytes, int scan) {
+  if (bytes.size() < 2 || bytes[0] != kEsc) return;
+  const auto same = [&](const key_sequence& s) { return s.bytes == bytes; };
+  if (std::none_of(table.sequences.begin(), table.sequences.end(), same)) {
+    table.sequences.push_back({std::move(bytes), scan});
+  }
+}
+
+// A key given in its cursor-key form (ESC O x) also arrives in the other
+// form (ESC [ x), depending on whether the terminal is in application mode.
+void add_both_forms(key_table& table, const std::string& bytes, int scan) {
+  add(table, bytes, scan);
+  if (bytes.size() == 3 && (bytes[1] == 'O' || bytes[1] == '[')) {
+    add(table, std::string{kEsc, bytes[1] == 'O' ? '[' : 'O', bytes[2]}, scan);
+  }
+}
+
+void add_builtin(key_table& table) {
+  const std::string csi = "\x1b[";
+  const std::pair<char, int> kFinal[] = {{'A', 72}, {'B', 80}, {'C', 77},
+                                         {'D', 75}, {'H', 71}, {'F', 79}};
+  for (auto [final, scan] : kFinal) add_both_forms(table, csi + final, scan);
+  const std::pair<int, int> kTilde[] = {{1, 71}, {2, 82}, {3, 83}, {4, 79},
+                                        {5, 73}, {6, 81}, {7, 71}, {8, 79}};
+  for (auto [number, scan] : kTilde) add(table, csi + std::to_string(number) + "~", scan);
+  add(table, csi + "Z", 15);
+
+  // F1-F10: SS3 P-S (xterm), CSI 11~-14~ (rxvt), CSI [A-[E (Linux console),
+  // CSI 15~, 17~-21~ for F5-F10; with xterm's modifier 2 (Shift, +25) and 5
+  // (Ctrl, +35).
+  const int kTildeNumber[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21};
+  for (int f = 0; f < 10; ++f) {
+    const int scan = 59 + f;
+    add(table, csi + std::to_string(kTildeNumber[f]) + "~", scan);
+    for (auto [modifier, offset] : {std::pair{2, 25}, {5, 35}}) {
+      const std::string m = ";" + std::to_string(modifier);
+      if (f < 4) {
+        add(table, csi + "1" + m + static_cast<char>('P' + f), scan + offset);
+      } else {
+        add(table, csi + std::to_string(kTildeNumber[f]) + m + "~", scan + offset);
+      }
+    }
+    if (f < 4) add(table, std::string("\x1bO") + static_cast<char>('P' + f), scan);
+    if (f < 5) add(table, csi + "[" + static_cast<char>('A' + f), scan);
+  }
+  // Ctrl with the cursor keys: xterm (CSI 1;5 x), rxvt (ESC O a-d, CSI 5^).
+  const std::pair<char, int> kCtrlFinal[] = {{'D', 115}, {'C', 116}, {'H', 119}, {'F', 117}};
+  for (auto [final, scan] : kCtrlFinal) add(table, csi + "1;5" + final, scan);
+  add(table, csi + "5;5~", 132);
+  add(table, csi + "6;5~", 118);
+  add(table, "\x1bOd", 115);
+  add(table, "\x1bOc", 116);
+  add(table, csi + "5^", 132);
+  add(table, csi + "6^", 118);
+  add(table, csi + "7^", 119);
+  add(table, csi + "8^", 117);
+}
+
+void add_terminfo(key_table& table, const char* term, int fd) {
+  int error = 0;
+  if (term == nullptr || setupterm(term, fd, &error) != OK) return;
+  for (const named_key& k : kCapabilities) {
+    char* value = tigetstr(k.capability);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) continue;
+    add_both_forms(table, value, k.scan);
+  }
+  char* backspace = tigetstr("kbs");
+  if (backspace != nullptr && backspace != reinterpret_cast<char*>(-1) &&
+      std::string_view(backspace).size() == 1) {
+    table.erase = static_cast<unsigned char>(backspace[0]);
+  }
+}
+
+// The length of a CSI (ESC [ params final) or SS3 (ESC O x) sequence at the
+// start of `input`, 0 when incomplete.
+std::size_t control_sequence_length(std::string_view input) {
+  if (input[1] == 'O') return input.size() >= 3 ? 3 : 0;
+  for (std::size_t i = 2; i < input.size(); ++i) {
+    const auto c = static_cast<unsigned char>(input[i]);
+    if (c >= 0x40 && c <= 0x7e) return i + 1;
+    if (c < 0x20 || c > 0x3f) return i;  // not a sequence after all: stop before the stray byte
+  }
+  return 0;
+}
+
+decoded_key decode_escape(std::string_view input, const key_table& table, bool more_may_come) {
+  bool may_grow = false;
+  const key_sequence* best = nullptr;
+  for (const key_sequence& s : table.sequences) {
+    if (input.starts_with(s.bytes)) {
+      if (best == nullptr || s.bytes.size() > best->bytes.size()) best = &s;
+    } else if (s.bytes.starts_with(input)) {
+      may_grow = true;
+    }
+  }
+  if (may_grow && more_may_come) return {};
+  if (best != nullptr) return {best->bytes.size(), {0, best->scan}};
+  if (input.size() == 1) return {1, {27}};
+  if (input[1] == '[' || input[1] == 'O') {
+    const std::size_t length = control_sequence_length(input);
+    if (length == 0 && more_may_come) return {};
+    // A key this table does not know: a key without a character code.
+    return {length == 0 ? input.size() : length, {0, 0}};
+  }
+  if (input[1] == kEsc) return {1, {27}};
+  return {2, {0, 0}};  // Alt with a key: no character code, as on the PC
+}
+
+}  // namespace
+
+std::string terminfo_string(const char* capability, std::string_view fallback) {
+  if (cur_term == nullptr) return std::string(fallback);
+  char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::string(fallback);
+  return value;
+}
+
+key_table builtin_key_table() {
+  key_table table;
+  add_builtin(table);
+  return table;
+}
+
+key_table load_key_table(const char* term, int fd) {
+  key_table table;
+  add_terminfo(table, term, fd);
+  add_builtin(table);
+  return table;
+}
+
+decoded_key decode_key(std::string_view input, const key_table& table, bool more_may_come) {
+  const auto lead = static_cast<unsigned char>(input.front());
+  if (lead == static_cast<unsigned char>(kEsc)) return decode_escape(input, table, more_may_come);
+  if (lead == table.erase) return {1, {kBackspace}};
+  if (lead == 0x08 || lead == 0x7f) return {1, {kCtrlBackspace}};  // the other erase byte
+  if (lead < 0x80) return {1, {lead}};
+
+  const int length = utf8_lead_length(lead);
+  if (length == 1) return {1, {}};  // a stray byte that begins no character
+  const glyph g = utf8_next_glyph(input);
+  if (static_cast<int>(g.length) == length) {
+    decoded_key k{g.length, {}};
+    for (int i = 0; i < length; ++i) k.codes.push_back(static_cast<unsigned char>(input[i]));
+    return k;
+  }
+  const bool truncated = static_cast<int>(input.size()) < length;
+  if (truncated && more_may_come) return {};
+  return {1, {}};  // malformed: dropped, the bytes after it are keys of their own
+}
+
+}  // namespace leap::posix

@@ -1,0 +1,49 @@
+// macOS: the entries through readdir on a duplicate of the descriptor (closedir
+// closes the descriptor it was given, and the caller keeps its own), and the
+// mount points from getmntinfo.
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/param.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "posix/walk/directory_entries.h"
+
+namespace leap::posix {
+
+int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
+  const int own = dup(fd);
+  if (own < 0) return errno;
+  DIR* dir = fdopendir(own);
+  if (dir == nullptr) {
+    const int err = errno;
+    close(own);
+    return err;
+  }
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
+    const entry_kind kind = entry->d_type == DT_DIR       ? entry_kind::directory
+                            : entry->d_type == DT_UNKNOWN ? entry_kind::unknown
+                                                          : entry_kind::other;
+    sink.entry(entry->d_name, kind);
+  }
+  closedir(dir);
+  return err;
+}
+
+std::vector<std::string> mount_points() {
+  std::vector<std::string> points;
+  struct statfs* mounts = nullptr;
+  const int count = getmntinfo(&mounts, MNT_NOWAIT);
+  for (int i = 0; i < count; ++i) points.emplace_back(mounts[i].f_mntonname);
+  return points;
+}
+
+}  // namespace leap::posix

@@ -1,0 +1,32 @@
+#include "text/text_arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace leap {
+
+namespace {
+constexpr std::size_t block_size = std::size_t{1} << 20;
+}
+
+char* text_arena::reserve(std::size_t bytes) {
+  if (bytes > free_size_) {
+    // A text larger than a block gets a block of its own.
+    const std::size_t size = std::max(bytes, block_size);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    free_ = blocks_.back().get();
+    free_size_ = size;
+  }
+  char* at = free_;
+  free_ += bytes;
+  free_size_ -= bytes;
+  return at;
+}
+
+void text_arena::append(std::string_view text) {
+  char* at = reserve(text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  index_.emplace_back(at, text.size());
+}
+
+}  // namespace leap

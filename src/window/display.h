@@ -1,0 +1,84 @@
+// The device under the window layer: a screen of cells and a keyboard.
+//
+// Abstract so that the one window layer (window_layer.h) runs over the
+// simulated PC's 80 x 25 screen in the tests (tests/support/pc/sim_display.h)
+// and over a real terminal (posix/terminal/terminal_display.h). The layer
+// keeps every rule (windows, frames, fields, wrapping, scrolling, errors);
+// the device says how text splits into cells, holds the cells, and shows
+// them.
+//
+// Two kinds of screen beneath the windows:
+//  - a readable one (the PC's video memory): base_screen() returns its cells
+//    and the layer writes into them by its own rules, windows included;
+//  - a terminal's, which cannot be read back: base_screen() is null, text
+//    written with no window open goes to the terminal inline (write_inline),
+//    and windows are drawn on a separate grid (begin_windows) that the
+//    device shows until the last window closes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "window/screen_cells.h"
+
+namespace leap {
+
+// The next character of a text and the cells it takes.
+struct glyph {
+  std::size_t length = 1;  // bytes of the text it consumes (at least 1)
+  int width = 1;           // 1 or 2 cells; 0 for a mark that combines with the cell before
+  std::string_view shown;  // the bytes to put in the cell (a control byte may be replaced)
+};
+
+// The frame characters "┌┐└┘─│" in the device's own encoding.
+struct frame_glyphs {
+  std::string_view top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+
+class display {
+ public:
+  virtual ~display() = default;
+
+  // The screen's rows and columns; 0 x 0 when there is no screen at all.
+  virtual extent size() = 0;
+
+  // How `text` (not empty) begins: one byte and one cell on the PC; one UTF-8
+  // character with its display width on a terminal, where control bytes and
+  // malformed UTF-8 are shown as a replacement so they cannot drive it.
+  // A byte below 0x80 is always one byte and one cell.
+  virtual glyph next_glyph(std::string_view text) const = 0;
+  virtual frame_glyphs frame() const = 0;
+  // How many bytes make up a typed character that starts with `lead` (the
+  // bytes that get_char gives one by one): always 1 on the PC, the UTF-8
+  // sequence length on a terminal.
+  virtual int character_length(unsigned char lead) const = 0;
+
+  // The readable screen beneath all windows, or null (see above).
+  virtual screen_cells* base_screen() = 0;
+
+  // Only where base_screen() is null: text written at the terminal's own
+  // cursor, which handles "\n", "\r", tabs and wrapping itself.
+  virtual void write_inline(std::string_view text) = 0;
+  virtual position inline_cursor() = 0;
+  virtual void move_inline_cursor(position at) = 0;
+  // Writes `text` (already cut to fit the row) at `at`, the cursor left where it was.
+  virtual void write_inline_at(position at, std::string_view text) = 0;
+  // The report of a run-time error, after every window has ended.
+  virtual void write_report(std::string_view text) = 0;
+
+  // The grid that windows are drawn on while one is open: the base screen
+  // on the PC, a blank alternate screen of the present size on a terminal.
+  virtual screen_cells& begin_windows() = 0;
+  // Brings the device up to date with the window grid (a terminal draws the
+  // cells that changed and places its cursor).
+  virtual void show(const screen_cells& grid) = 0;
+  // The last window has closed (a terminal leaves its alternate screen).
+  virtual void end_windows() = 0;
+
+  // Waits for a key and gives one character code 0-255; a key without a
+  // character code gives 0, then its scan code on the next call.
+  virtual int read_char() = 0;
+};
+
+}  // namespace leap

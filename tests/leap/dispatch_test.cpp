@@ -1,0 +1,144 @@
+// The choice between loading the drive's list and walking the drive, and the
+// search text that results, on the simulated PC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "leap/dispatch_command.h"
+#include "leap/split_token.h"
+#include "error/run_error.h"
+#include "support/pc/simulated_pc.h"
+
+namespace leap {
+namespace {
+
+bool logged(const pc::dos_system& dos, const std::string& line) {
+  const auto& log = dos.log();
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
+  enum effect { load, walk, walk_and_save };
+  struct row {
+    const char* command_line;
+    char drive;
+    bool list_present;
+    effect expected;
+    const char* search_text;
+  };
+  const row rows[] = {
+      {"", 'C', true, load, ""},
+      {"", 'C', false, walk_and_save, ""},
+      {"", 'A', true, walk, ""},
+      {"", 'B', false, walk, ""},
+      {"/RR", 'C', true, walk_and_save, ""},
+      {"/RR", 'A', false, walk_and_save, ""},
+      {"/RR DOS", 'C', true, walk_and_save, "DOS"},
+      {"/RRDOS", 'C', true, walk_and_save, "OS"},
+      {"/RRX", 'C', true, walk_and_save, ""},
+      {"DOS /RR", 'C', true, walk_and_save, "DOS"},
+      {"DOS/RR", 'C', true, walk_and_save, "DOS"},
+      {"DOS BIN /RR", 'C', true, walk_and_save, "DOS"},
+      {"4DOS /RR", 'C', true, walk_and_save, "4"},
+      {"12.5E-3X /RR", 'C', true, walk_and_save, "12.5E-3"},
+      {"\\DOS /RR", 'C', true, walk_and_save, "\\"},
+      {"\x8E"
+       "B_1 /RR",
+       'C', true, walk_and_save,
+       "\x8E"
+       "B_1"},
+      {"/R", 'C', true, load, "/R"},
+      {"C:\\DOS", 'C', true, load, "C:\\DOS"},
+      {"DOS ", 'C', true, load, "DOS "},
+      {"DOS", 'A', true, load, "DOS"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string("command line \"") + r.command_line + "\" on drive " + r.drive);
+    pc::simulated_pc pc;
+    pc.dos.add_directory("C:\\LEAP");
+    pc.dos.add_directory(std::string(1, r.drive) + ":\\DOS");
+    const std::string list = std::string("C:\\LEAP\\") + r.drive + "_DRIVE.DAT";
+    if (r.list_present) pc.dos.add_file(list, "directories(\"C:\\\\FROMFILE\")\r\n");
+    pc.dos.set_current_directory(std::string(1, r.drive) + ":\\DOS");
+    record_store store;
+    store.append_record(record_kind::path, "C:\\LEAP\\");
+
+    EXPECT_EQ(dispatch_command(pc.p, store, r.command_line), r.search_text);
+
+    const auto& dirs = store.records(record_kind::directories);
+    const std::string root = std::string(1, r.drive) + ":\\";
+    ASSERT_FALSE(dirs.empty());
+    EXPECT_EQ(logged(pc.dos, "read " + list), r.expected == load);
+    EXPECT_EQ(logged(pc.dos, "search " + root + "*.*"), r.expected != load);
+    EXPECT_EQ(logged(pc.dos, "create " + list), r.expected == walk_and_save);
+    EXPECT_EQ(dirs[0], r.expected == load ? "C:\\FROMFILE" : root);
+    if (r.expected == walk_and_save) {
+      EXPECT_EQ(pc.dos.file(list)->substr(0, 20),
+                "directories(\"" + std::string(1, r.drive) + ":\\\\\")\r");
+    }
+  }
+}
+
+TEST(Dispatch, AnArgumentWithoutAListIsFileNotFound) {
+  pc::simulated_pc pc;
+  pc.dos.add_directory("C:\\LEAP");
+  pc.dos.set_current_directory("A:\\");
+  record_store store;
+  store.append_record(record_kind::path, "C:\\LEAP\\");
+  try {
+    dispatch_command(pc.p, store, "DOS");
+    ADD_FAILURE() << "no error";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.number(), error_number::file_not_found);
+    EXPECT_NE(std::string(e.what()).find("C:\\LEAP\\A_drive.dat"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(logged(pc.dos, "search A:\\*.*"));
+}
+
+TEST(Dispatch, TheListIsNamedAfterTheCurrentDriveInTheHomeDirectory) {
+  pc::simulated_pc pc;
+  pc.dos.add_directory("C:\\TOOLS");
+  pc.dos.set_current_directory("D:\\");
+  record_store store;
+  store.append_record(record_kind::path, "C:\\TOOLS\\");
+  dispatch_command(pc.p, store, "");
+  EXPECT_TRUE(pc.dos.file("C:\\TOOLS\\D_drive.dat").has_value());
+}
+
+TEST(SplitToken, FindsTheFirstToken) {
+  struct row {
+    const char* text;
+    const char* token;  // null: no token
+    const char* rest;
+  };
+  const row rows[] = {
+      {"", nullptr, ""},
+      {" \t\n\v\f\r", nullptr, ""},
+      {"  DOS BIN", "DOS", " BIN"},
+      {"A_1B2.X", "A_1B2", ".X"},
+      {"42X", "42", "X"},
+      {"3.14 PI", "3.14", " PI"},
+      {"3. X", "3", ". X"},
+      {"1E5X", "1E5", "X"},
+      {"1E-5", "1E-5", ""},
+      {"1E-X", "1", "E-X"},
+      {"2.5E-3,", "2.5E-3", ","},
+      {"/RR", "/", "RR"},
+      {"\\DOS", "\\", "DOS"},
+      {"_X", "_", "X"},
+      {"\x81\xAA\x9C", "\x81\xAA", "\x9C"},  // 0x9C is not a letter
+      {"\xA8X", "\xA8", "X"},
+  };
+  const pc::cp437_charset chars;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    const auto split = split_token(r.text, chars);
+    ASSERT_EQ(split.has_value(), r.token != nullptr);
+    if (!split) continue;
+    EXPECT_EQ(split->token, r.token);
+    EXPECT_EQ(split->rest, r.rest);
+  }
+}
+
+}  // namespace
+}  // namespace leap

@@ -1,0 +1,141 @@
+// The walk of a drive on the simulated PC: MS-DOS's directory search with its
+// attribute filter, the records in pre-order, and the progress line.
+#include "leap/scan_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "leap/record_store.h"
+#include "error/run_error.h"
+#include "support/pc/simulated_pc.h"
+
+namespace leap {
+namespace {
+
+std::vector<std::string> directories(const record_store& store) {
+  const text_arena& records = store.records(record_kind::directories);
+  return {records.begin(), records.end()};
+}
+
+TEST(ScanTree, StoresEveryDirectoryInPreOrderAndDirectoryOrder) {
+  pc::simulated_pc pc;
+  pc.dos.add_directory("C:\\UTIL");
+  pc.dos.add_file("C:\\AUTOEXEC.BAT");
+  pc.dos.add_directory("C:\\DOS");
+  pc.dos.add_directory("C:\\UTIL\\EDIT");
+  pc.dos.add_file("C:\\UTIL\\EDIT\\EDIT.EXE");
+  pc.dos.add_directory("C:\\UTIL\\ARC");
+  pc.dos.add_directory("C:\\UTIL\\EDIT\\MACROS");
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  // Siblings as the directory lists them (UTIL before DOS), each subtree
+  // before the next sibling.
+  EXPECT_EQ(directories(store),
+            (std::vector<std::string>{"C:\\UTIL", "C:\\UTIL\\EDIT", "C:\\UTIL\\EDIT\\MACROS",
+                                      "C:\\UTIL\\ARC", "C:\\DOS"}));
+}
+
+TEST(ScanTree, KeepsHiddenAndSystemDirectoriesAndPassesOverTheRest) {
+  pc::simulated_pc pc;
+  pc.dos.add_volume_label('C', "DISK1");
+  pc.dos.add_directory("C:\\DOS");
+  pc.dos.add_directory("C:\\SECRET", pc::attr::directory | pc::attr::hidden);
+  pc.dos.add_directory("C:\\SYS", pc::attr::directory | pc::attr::system | pc::attr::read_only);
+  pc.dos.add_file("C:\\IO.SYS", {}, pc::attr::hidden | pc::attr::system);
+  pc.dos.add_file("C:\\COMMAND.COM");
+  pc.dos.add_directory("C:\\SECRET\\INNER");
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  EXPECT_EQ(directories(store),
+            (std::vector<std::string>{"C:\\DOS", "C:\\SECRET", "C:\\SECRET\\INNER", "C:\\SYS"}));
+}
+
+TEST(ScanTree, StoresNamesInUpperCaseAndNeverTheDotEntries) {
+  pc::simulated_pc pc;
+  pc.dos.set_current_directory("D:\\");
+  pc.dos.add_directory("D:\\games");
+  pc.dos.add_directory("D:\\games\\\x84rger");  // "ärger": 84h upper-cases to 8Eh
+  record_store store;
+  scan_tree(pc.p, store, "D:");
+  EXPECT_EQ(directories(store), (std::vector<std::string>{"D:\\GAMES", "D:\\GAMES\\\x8ERGER"}));
+}
+
+// Eight levels of seven letters below C:\; returns the deepest path, 66
+// characters long.
+std::string add_deep_chain(pc::simulated_pc& pc) {
+  std::string path = "C:";
+  for (char letter = 'A'; letter < 'I'; ++letter) {
+    path += "\\" + std::string(7, letter);
+    pc.dos.add_directory(path);
+  }
+  return path;
+}
+
+TEST(ScanTree, WritesTheProgressLineAfterEachRecord) {
+  pc::simulated_pc pc;
+  pc.display.put(0, 0, std::string(80, 'x'));
+  const std::string path = add_deep_chain(pc);
+  pc.dos.add_directory("C:\\Z");
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  ASSERT_EQ(path.size(), 66u);
+  // The last line, C:\Z padded to 65 columns, covers the start of the one
+  // before it, which was written whole.
+  EXPECT_EQ(pc.display.row_text(0),
+            "Searching.." + std::string("C:\\Z").append(61, ' ') + path.substr(65) + "xxx");
+  EXPECT_EQ(pc.display.cursor(), (position{0, 0}));
+}
+
+TEST(ScanTree, WritesAPathLongerThanTheFieldWhole) {
+  pc::simulated_pc pc;
+  pc.display.put(0, 0, std::string(80, 'x'));
+  const std::string path = add_deep_chain(pc);
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  EXPECT_EQ(pc.display.row_text(0), "Searching.." + path + "xxx");
+  EXPECT_EQ(pc.display.cursor(), (position{0, 0}));
+}
+
+TEST(ScanTree, FindsNothingOnAnEmptyDriveAndWritesNothing) {
+  pc::simulated_pc pc;
+  pc.dos.add_file("C:\\COMMAND.COM");
+  pc.dos.add_volume_label('C', "EMPTY");
+  pc.display.put(0, 0, "before");
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  EXPECT_TRUE(directories(store).empty());
+  EXPECT_EQ(pc.display.text_at(0, 0, 7), "before ");
+  EXPECT_EQ(pc.display.cursor(), (position{0, 0}));
+}
+
+TEST(ScanTree, EndsWithTheSearchErrorAndKeepsTheRecordsSoFar) {
+  struct row {
+    int dos_code;
+    int error;
+  };
+  for (const row r : {row{3, error_number::path_not_found}, row{5, error_number::access_denied}}) {
+    SCOPED_TRACE(r.dos_code);
+    pc::simulated_pc pc;
+    pc.dos.add_directory("C:\\DOS");
+    pc.dos.add_directory("C:\\UTIL");
+    pc.dos.add_directory("C:\\UTIL\\EDIT");
+    pc.dos.add_directory("C:\\WORK");
+    pc.dos.fail(pc::dos_system::call::search, "C:\\UTIL", r.dos_code);
+    record_store store;
+    try {
+      scan_tree(pc.p, store, "C:");
+      ADD_FAILURE() << "the walk went on";
+    } catch (const run_error& e) {
+      EXPECT_EQ(e.number(), r.error);
+      EXPECT_NE(std::string(e.what()).find("C:\\UTIL"), std::string::npos) << e.what();
+    }
+    // UTIL's record and progress line came before its search failed.
+    EXPECT_EQ(directories(store), (std::vector<std::string>{"C:\\DOS", "C:\\UTIL"}));
+    EXPECT_TRUE(pc.display.row_text(0).starts_with("Searching..C:\\UTIL "));
+  }
+}
+
+}  // namespace
+}  // namespace leap

@@ -1,0 +1,101 @@
+#include "menu/list_utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "text/text_arena.h"
+#include "error/run_error.h"
+#include "support/pc/cp437_charset.h"
+#include "support/pc/sim_display.h"
+
+namespace leap {
+namespace {
+
+using items = std::vector<std::string>;
+
+class ListUtilitiesTest : public ::testing::Test {
+ protected:
+  sim::sim_display pc;
+  window_layer screen{pc};
+  pc::cp437_charset cp437;
+};
+
+TEST_F(ListUtilitiesTest, LongestItemAndCount) {
+  EXPECT_EQ(longest_item(items{}, 0, screen), 0);
+  EXPECT_EQ(longest_item(items{}, 5, screen), 5);
+  EXPECT_EQ(longest_item(items{"AB", "ABCD", "WXYZ"}, 0, screen), 4);
+  EXPECT_EQ(longest_item(items{"AB", "ABCD", "WXYZ"}, 9, screen), 9);
+  EXPECT_EQ(count_items(items{}), 0);
+  EXPECT_EQ(count_items(items{"A", "B", "C"}), 3);
+
+  text_arena arena;  // what the menu passes: read in place, no copy
+  arena.append("C:\\DOS");
+  arena.append("C:\\UTIL\\NC");
+  EXPECT_EQ(longest_item(arena, 0, screen), 10);
+  EXPECT_EQ(count_items(arena), 2);
+}
+
+TEST_F(ListUtilitiesTest, SmallerLargerAndHighlight) {
+  EXPECT_EQ(smaller_of(3, 4), 3);
+  EXPECT_EQ(smaller_of(4, -3), -3);
+  EXPECT_EQ(larger_of(3, 4), 4);
+  EXPECT_EQ(larger_of(-1, -1), -1);
+  for (auto [attr, highlight] : {std::pair{7, 112}, {112, 7}, {0x1F, 0x79}, {0x8F, 0x78}, {0, 0}}) {
+    EXPECT_EQ(highlight_attr(attr), highlight) << attr;
+  }
+}
+
+TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
+  EXPECT_EQ(framed_size(0, 5, 20), (extent{5, 20}));
+  EXPECT_EQ(framed_size(7, 5, 20), (extent{7, 22}));
+  EXPECT_EQ(fit_on_screen(screen, 3, 3, 7, 22), (position{3, 3}));
+  EXPECT_EQ(fit_on_screen(screen, 20, 70, 7, 22), (position{18, 58}));
+  EXPECT_EQ(fit_on_screen(screen, 18, 58, 7, 22), (position{18, 58}));
+  EXPECT_EQ(fit_on_screen(screen, 3, 3, 30, 100), (position{-5, -20}));  // not raised to 0
+}
+
+TEST_F(ListUtilitiesTest, OverflowIsError1031) {
+  auto number = [](auto action) {
+    try {
+      action();
+    } catch (const run_error& e) {
+      return e.number();
+    }
+    return 0;
+  };
+  EXPECT_EQ(number([] { framed_size(7, INT_MAX, 1); }), 1031);
+  EXPECT_EQ(number([] { framed_size(7, 1, INT_MAX - 1); }), 1031);
+  EXPECT_EQ(number([&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); }), 1031);
+}
+
+TEST_F(ListUtilitiesTest, FindItemByChar) {
+  const items dos = {"C:\\DOS", "C:\\UTIL", "C:\\UTIL\\NC"};
+  struct Case {
+    const char* name;
+    std::string c;
+    items list;
+    std::optional<int> expected;
+  };
+  const Case cases[] = {
+      {"blank finds nothing", " ", {" ", "A B"}, std::nullopt},
+      {"first item containing the upper case", "u", dos, 1},
+      {"every item contains C", "c", dos, 0},
+      {"step 3: begins with the lower case", "d", {"x", "dir"}, 1},
+      {"an item's upper-case form is searched", "D", {"x", "dir"}, 1},
+      {"nothing at all", "q", dos, std::nullopt},
+      {"cp437 0x84 upper is 0x8E", "\x84", {"A", "\x8E"}, 1},
+      {"cp437 0x82 upper is E", "\x82", {"X", "ME"}, 1},
+      {"cp437 0x8E lower is 0x84, step 3", "\x8E", {"x", "\x84z"}, 1},
+      {"0x90 has no lower form", "\x90", {"x", "\x90"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(find_item_by_char(c.c, c.list, cp437), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace leap

@@ -1,0 +1,111 @@
+// The real program from the command line, without a terminal: the
+// conventions of a POSIX command, the list file of a drive, and the error
+// report with its exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "posix/mounts/mount_point.h"
+#include "support/posix/run_command.h"
+#include "support/posix/temp_dir.h"
+
+namespace leap {
+namespace {
+
+using testing::run_command;
+using testing::temp_dir;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Entry, HelpVersionAndInitFollowTheConventions) {
+  const auto help = run_command({LEAP_BINARY, "--help"}, {"XDG_CACHE_HOME=/x/cache"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(contains(help.out, "Usage: leap")) << help.out;
+  EXPECT_TRUE(contains(help.out, "/x/cache/leap/")) << help.out;
+  EXPECT_TRUE(contains(help.out, "--init")) << help.out;
+  EXPECT_EQ(run_command({LEAP_BINARY, "-h"}).out, run_command({LEAP_BINARY, "--help"}).out);
+
+  const auto version = run_command({LEAP_BINARY, "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("leap ", 0), 0u) << version.out;
+
+  const auto bad_shell = run_command({LEAP_BINARY, "--init", "tcsh"});
+  EXPECT_EQ(bad_shell.status, 2);
+  EXPECT_EQ(bad_shell.out, "");
+  EXPECT_TRUE(contains(bad_shell.err, "bash")) << bad_shell.err;
+}
+
+TEST(Entry, ASearchWithoutAListIsFileNotFound) {
+  temp_dir cache;
+  const auto r = run_command({LEAP_BINARY, "dos"}, {"XDG_CACHE_HOME=" + cache.path()});
+  EXPECT_EQ(r.status, 90);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(contains(r.err, "7002")) << r.err;
+  EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
+  EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
+}
+
+TEST(Entry, AMalformedListIsReportedWithItsLine) {
+  temp_dir cache;
+  temp_dir tree;
+  // The list file of whatever drive holds the temporary tree.
+  const std::string name =
+      posix::escape_mount_point(posix::mount_point_of(tree.path())) + "_drive.dat";
+  testing::make_directories(cache / "leap");
+  testing::write_file(cache / ("leap/" + name), "directories(\"/\")\r\ndirectories \r\n");
+  const auto r = run_command({LEAP_BINARY, "x"}, {"XDG_CACHE_HOME=" + cache.path()}, tree.path());
+  EXPECT_EQ(r.status, 1407 % 256);
+  EXPECT_TRUE(contains(r.err, "1407")) << r.err;
+  EXPECT_TRUE(contains(r.err, "line 2")) << r.err;
+  EXPECT_TRUE(contains(r.err, name)) << r.err;
+}
+
+// A drive of its own: a tmpfs mounted in the test's directory.
+TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
+  temp_dir dir;
+  testing::make_directories(dir / "drive");
+  testing::tmpfs_mount drive(dir / "drive", "1m");
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  testing::make_directories(dir / "drive/projects/alpha/src");
+  testing::make_directories(dir / "drive/notes");
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+
+  // No list yet, so a run with a search text fails without walking.
+  EXPECT_EQ(run_command({LEAP_BINARY, "alpha"}, env, dir / "drive/notes").status, 90);
+
+  // "/rr" with a text walks, saves, and changes to the one match.
+  const auto walked = run_command({LEAP_BINARY, "/rr", "alpha/s"}, env, dir / "drive/notes");
+  EXPECT_EQ(walked.status, 0) << walked.err;
+  EXPECT_EQ(walked.out, dir / "drive/projects/alpha/src\n");
+  // The list is named after the mount point, escaped as systemd names units.
+  const std::string list =
+      dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
+  EXPECT_EQ(testing::list_names(dir / "cache/leap"),
+            std::vector<std::string>{posix::escape_mount_point(dir / "drive") + "_drive.dat"});
+  // The root first, then the walk in the file system's order.
+  const std::string saved = testing::read_file(list);
+  const std::string root_line = "directories(\"" + (dir / "drive") + "\")\r\n";
+  EXPECT_EQ(saved.rfind(root_line, 0), 0u) << saved;
+  for (const char* sub : {"projects", "projects/alpha", "projects/alpha/src", "notes"}) {
+    EXPECT_TRUE(contains(saved, "directories(\"" + (dir / "drive/") + sub + "\")\r\n")) << sub;
+  }
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 5);
+  struct stat info;
+  ASSERT_EQ(::stat((dir / "cache/leap").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  // A directory made since is not in the list: the later run loads the list
+  // and does not walk.
+  testing::make_directories(dir / "drive/projects/beta");
+  const auto loaded = run_command({LEAP_BINARY, "BETA"}, env, dir / "drive/notes");
+  EXPECT_EQ(loaded.status, 0);
+  EXPECT_EQ(loaded.out, "");
+  const auto matched = run_command({LEAP_BINARY, "NOTES"}, env, dir / "drive/projects");
+  EXPECT_EQ(matched.out, dir / "drive/notes\n");
+}
+
+}  // namespace
+}  // namespace leap

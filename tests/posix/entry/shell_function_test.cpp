@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "posix/entry/shell_functions.h"
+#include "posix/entry/shell_init.h"
+
+namespace leap::posix {
+namespace {
+
+TEST(ShellFunction, KnownShellsOnlyAndEachDefinesLeap) {
+  for (const char* shell : {"bash", "zsh", "fish"}) {
+    SCOPED_TRACE(shell);
+    const std::string_view script = shell_function(shell);
+    EXPECT_NE(script.find("function leap"), std::string_view::npos);
+    // The function must run the program, not itself.
+    EXPECT_NE(script.find("command leap"), std::string_view::npos);
+  }
+  EXPECT_FALSE(print_shell_function("tcsh"));
+  EXPECT_FALSE(print_shell_function(""));
+}
+
+// The scripts as they stand in the source tree: the shells parse them, and
+// shellcheck finds nothing in the bash one.
+TEST(ShellFunction, ScriptsParseAndPassShellcheck) {
+  const std::string dir = std::string(LEAP_SOURCE_DIR) + "/shell/";
+  EXPECT_EQ(std::system(("bash -n " + dir + "leap.bash").c_str()), 0);
+  EXPECT_EQ(std::system(("zsh -n " + dir + "leap.zsh").c_str()), 0);
+  EXPECT_EQ(std::system(("fish --no-execute " + dir + "leap.fish").c_str()), 0);
+  if (std::system("command -v shellcheck >/dev/null") != 0) GTEST_SKIP() << "shellcheck missing";
+  EXPECT_EQ(std::system(("shellcheck -s bash " + dir + "leap.bash").c_str()), 0);
+}
+
+TEST(ShellFunction, InstallHintNamesTheLineForTheUsersShell) {
+  EXPECT_EQ(install_hint("/usr/bin/fish"),
+            "leap: your shell stays put; add to ~/.config/fish/config.fish: leap --init fish | "
+            "source\n");
+  EXPECT_NE(install_hint("/bin/bash").find("~/.bashrc: eval \"$(leap --init bash)\""),
+            std::string::npos);
+  EXPECT_NE(install_hint("").find("--init bash"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace leap::posix

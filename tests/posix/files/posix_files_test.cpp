@@ -1,0 +1,183 @@
+// The POSIX side of the list files: where they live, the drive a directory is
+// on, and a save that fails leaving the previous list whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "leap/directory_list.h"
+#include "posix/errors/dos_error.h"
+#include "posix/mounts/mount_point.h"
+#include "posix/files/posix_file_system.h"
+#include "posix/process/posix_process.h"
+#include "error/run_error.h"
+#include "support/posix/temp_dir.h"
+
+namespace leap {
+namespace {
+
+using testing::temp_dir;
+
+TEST(ListDirectory, FollowsTheCacheDirectoryRules) {
+  struct where {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const where cases[] = {
+      {"/x/cache", "/home/u", "/x/cache/leap/"},
+      {nullptr, "/home/u", "/home/u/.cache/leap/"},
+      {"relative/cache", "/home/u", "/home/u/.cache/leap/"},  // not absolute: ignored
+      {"", "/home/u/", "/home/u/.cache/leap/"},
+      {nullptr, nullptr, ""},  // nothing known: the current directory
+      {nullptr, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(posix::list_directory_from(c.xdg, c.home), c.expected);
+  }
+}
+
+TEST(ListDirectory, IsCreatedWithItsParentsPrivately) {
+  temp_dir dir;
+  posix::posix_process proc(0, nullptr);
+  const std::string home = dir / "a/b/leap/";
+  proc.prepare_home_directory(home);
+  struct stat info;
+  ASSERT_EQ(::stat(home.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  proc.prepare_home_directory(home);  // already there: fine
+
+  testing::write_file(dir / "file", "");
+  try {
+    proc.prepare_home_directory(dir / "file/leap/");
+    ADD_FAILURE() << "no error";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.number(), error_number::path_not_found);
+    EXPECT_NE(std::string(e.what()).find(dir / "file/leap"), std::string::npos) << e.what();
+  }
+}
+
+TEST(CommandLine, IsTheArgumentsJoinedByBlanks) {
+  const char* argv[] = {"leap", "  \tdos", "a  b", ""};
+  EXPECT_EQ(posix::join_arguments(4, argv), "dos a  b ");
+  EXPECT_EQ(posix::join_arguments(1, argv), "");
+  const char* blanks[] = {"leap", " ", "\t"};
+  EXPECT_EQ(posix::join_arguments(3, blanks), "");
+}
+
+TEST(Drive, MountPointsAreMatchedByWholeComponents) {
+  EXPECT_TRUE(posix::holds_path("/", "/anything"));
+  EXPECT_TRUE(posix::holds_path("/home", "/home"));
+  EXPECT_TRUE(posix::holds_path("/home", "/home/u"));
+  EXPECT_FALSE(posix::holds_path("/home", "/homes"));
+  EXPECT_FALSE(posix::holds_path("/home/u", "/home"));
+  EXPECT_EQ(posix::unescape_mountinfo("/media/usb\\040key"), "/media/usb key");
+  EXPECT_EQ(posix::unescape_mountinfo("/a\\134b"), "/a\\b");
+}
+
+TEST(Drive, ListFileNamesEscapeTheMountPoint) {
+  struct escaped {
+    const char* mount_point;
+    const char* letter;
+  };
+  const escaped cases[] = {
+      {"/", "-"},
+      {"/home", "home"},
+      {"/media/usb key", "media-usb\\x20key"},
+      {"/mnt/a-b", "mnt-a\\x2db"},
+      {"/.hidden/x.y", "\\x2ehidden-x.y"},
+      {"/caf\xc3\xa9", "caf\\xc3\\xa9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mount_point);
+    EXPECT_EQ(posix::escape_mount_point(c.mount_point), c.letter);
+  }
+}
+
+TEST(Drive, IsTheMountPointThatHoldsTheDirectory) {
+  temp_dir dir;
+  testing::make_directories(dir / "mnt/inner");
+  EXPECT_EQ(posix::mount_point_of(dir / "mnt/inner"), posix::mount_point_of(dir.path()));
+  testing::tmpfs_mount mount(dir / "mnt", "1m");
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  testing::make_directories(dir / "mnt/inner");
+  EXPECT_EQ(posix::mount_point_of(dir / "mnt/inner"), dir / "mnt");
+  EXPECT_EQ(posix::mount_point_of(dir / "mnt"), dir / "mnt");
+  EXPECT_NE(posix::mount_point_of(dir.path()), dir / "mnt");
+}
+
+TEST(ErrorCodes, ErrnoMapsToTheMsDosCode) {
+  using posix::dos_code_for_errno;
+  EXPECT_EQ(dos_code_for_errno(ENOENT), 2);
+  EXPECT_EQ(dos_code_for_errno(ENOENT, posix::missing_means::path), 3);
+  EXPECT_EQ(dos_code_for_errno(ENOTDIR), 3);
+  EXPECT_EQ(dos_code_for_errno(EMFILE), 4);
+  EXPECT_EQ(dos_code_for_errno(EACCES), 5);
+  EXPECT_EQ(dos_code_for_errno(EPERM), 5);
+  EXPECT_EQ(dos_code_for_errno(EISDIR), 5);
+  EXPECT_EQ(dos_code_for_errno(EROFS), 19);
+  EXPECT_EQ(dos_code_for_errno(EIO), 31);
+  EXPECT_EQ(dos_code_for_errno(ELOOP), 31);
+}
+
+// A save that fails must leave the previous list byte for byte and no
+// temporary file behind.
+class FailedSave : public ::testing::Test {
+ protected:
+  temp_dir dir;
+  posix::posix_file_system fs;
+  posix::posix_process proc{0, nullptr};
+
+  std::string list() const { return dir / "mnt/-_drive.dat"; }
+
+  void save(std::size_t count, std::size_t name_length) {
+    record_store store;
+    for (std::size_t i = 0; i < count; ++i) {
+      store.append_record(record_kind::directories,
+                          "/" + std::to_string(i) + std::string(name_length, 'x'));
+    }
+    save_directory_list(fs, proc, store, list());
+  }
+
+  int failed_save_number(std::size_t count, std::size_t name_length) {
+    try {
+      save(count, name_length);
+    } catch (const run_error& e) {
+      EXPECT_NE(std::string(e.what()).find(list()), std::string::npos) << e.what();
+      return e.number();
+    }
+    return 0;
+  }
+};
+
+TEST_F(FailedSave, OnAFullDiskIsDiskFullAndKeepsTheOldList) {
+  testing::make_directories(dir / "mnt");
+  testing::tmpfs_mount mount(dir / "mnt", "64k");
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  save(10, 10);
+  const std::string before = testing::read_file(list());
+  EXPECT_EQ(failed_save_number(2000, 100), error_number::disk_full);
+  EXPECT_EQ(exit_status_for(error_number::disk_full), 88);
+  EXPECT_EQ(testing::read_file(list()), before);
+  EXPECT_EQ(testing::list_names(dir / "mnt"), std::vector<std::string>{"-_drive.dat"});
+}
+
+TEST_F(FailedSave, OnAReadOnlyFileSystemKeepsTheOldList) {
+  testing::make_directories(dir / "mnt");
+  testing::tmpfs_mount mount(dir / "mnt", "1m");
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  save(3, 3);
+  const std::string before = testing::read_file(list());
+  ASSERT_TRUE(mount.remount(true));
+  EXPECT_EQ(failed_save_number(5, 5), error_number::dos_error_base + 19);
+  EXPECT_EQ(testing::read_file(list()), before);
+  ASSERT_TRUE(mount.remount(false));
+}
+
+TEST_F(FailedSave, IntoAMissingDirectoryIsPathNotFound) {
+  EXPECT_EQ(failed_save_number(1, 1), error_number::path_not_found);
+}
+
+}  // namespace
+}  // namespace leap

@@ -1,0 +1,77 @@
+// Coalescing of inline text: fewer writes, the same screen at the end.
+#include "posix/terminal/inline_output.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace leap::posix {
+namespace {
+
+class InlineOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
+  void TearDown() override {
+    close(fds_[0]);
+    close(fds_[1]);
+  }
+  std::string sent() {
+    std::string bytes(65536, '\0');
+    const ssize_t n = read(fds_[0], bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+  }
+  int fds_[2];
+  inline_output::clock::time_point start = inline_output::clock::now();
+};
+
+TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
+  inline_output out(fds_[1]);
+  out.write("Searching..A     \r", 80, start);  // the first goes at once
+  EXPECT_EQ(sent(), "Searching..A     \x1b[K\r");
+  out.write("Searching..BB    \r", 80, start);
+  out.write("Searching..CCC   \r", 80, start);
+  out.write("Searching..D\r", 80, start);  // it clears what was longer before it
+  EXPECT_EQ(out.pending(), "Searching..D\x1b[K\r");
+  out.write("\ndone\n", 80, start + inline_output::kInterval);
+  EXPECT_EQ(sent(), "Searching..D\x1b[K\r\ndone\n");
+}
+
+TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
+  inline_output out(fds_[1]);
+  out.write("0123456789\r", 10, start);  // as wide as the terminal: it would wrap
+  EXPECT_EQ(sent(), "012345678\x1b[K\r");
+  out.write("ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97xyz\r", 10,
+            start + inline_output::kInterval);
+  EXPECT_EQ(sent(), "ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\x1b[K\r")
+      << "wide characters count twice";
+}
+
+TEST_F(InlineOutputTest, OnATerminalTextOverAProgressLineClearsItFirst) {
+  inline_output out(fds_[1]);
+  out.write("Searching../a/long/path\r", 80, start);
+  out.write("LEAP - banner\n", 80, start);
+  out.write("Searching..X\r", 80, start);
+  out.write("\nnext line\n", 80, start);  // a new line keeps the last progress line
+  out.flush();
+  EXPECT_EQ(sent(),
+            "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\n"
+            "Searching..X\x1b[K\r\nnext line\n");
+}
+
+TEST_F(InlineOutputTest, WithoutATerminalLinesGoAsWrittenAndOnlyTheNewestProgressLine) {
+  inline_output out(fds_[1]);
+  out.write("x", 0, start);
+  sent();
+  out.write("Searching..BB    \r", 0, start);
+  out.write("Searching..CCC   \r", 0, start);
+  out.write("Searching..D\r", 0, start);
+  out.write("one\n", 0, start);
+  out.write("Searching..E\r", 0, start);
+  out.flush();
+  EXPECT_EQ(sent(), "Searching..D\rone\nSearching..E\r");
+}
+
+}  // namespace
+}  // namespace leap::posix

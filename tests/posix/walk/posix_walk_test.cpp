@@ -1,0 +1,397 @@
+// The directory walk on real trees: its order against a plain sequential
+// readdir walk, and what it does with links, mount points, unreadable,
+// vanishing and oddly named directories, and with very deep trees.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "posix/walk/directory_entries.h"
+#include "posix/walk/directory_walk.h"
+#include "error/run_error.h"
+#include "support/posix/temp_dir.h"
+#include "support/walk/walk_helpers.h"
+
+namespace leap {
+namespace {
+
+using testing::make_directories;
+using testing::temp_dir;
+
+std::vector<std::string> sorted(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+posix::walk_options with_workers(int workers, int lookahead = 1 << 14) {
+  posix::walk_options options;
+  options.workers = workers;
+  options.lookahead = lookahead;
+  return options;
+}
+
+// Walks `root` in an unprivileged child allowed `limit` open descriptors:
+// the error number, its message, then the paths. `skip` says why the child
+// could not run, if it could not.
+std::vector<std::string> walk_with_descriptor_limit(const std::string& root, int workers,
+                                                    rlim_t limit, std::string& skip) {
+  const std::string out = testing::run_unprivileged(
+      [&](std::string& result) {
+        const rlimit few{limit, limit};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        const testing::walk_result got = testing::walk_tree(root, with_workers(workers));
+        result =
+            std::to_string(got.error) + '\0' + got.message + '\0' + testing::join_paths(got.paths);
+      },
+      skip);
+  return testing::split_paths(out);
+}
+
+// The parallel walk's one promise: exactly the sequential walk's records.
+// Repeated with different numbers of workers and a lookahead small enough
+// that workers are held back and the walker lists directories itself.
+TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
+  temp_dir dir;
+  testing::make_random_tree(dir.path(), 20000, 7);
+  const std::vector<std::string> expected = testing::reference_walk(dir.path());
+  ASSERT_GT(expected.size(), 19000u);
+
+  struct run {
+    int workers;
+    int lookahead;
+  };
+  for (const run r : {run{0, 1}, run{1, 1 << 14}, run{4, 8}, run{8, 1 << 14}, run{14, 64},
+                      run{14, 1 << 14}, run{14, 1 << 14}}) {
+    SCOPED_TRACE(::testing::PrintToString(r.workers) + " workers, lookahead " +
+                 ::testing::PrintToString(r.lookahead));
+    const testing::walk_result got =
+        testing::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
+    EXPECT_EQ(got.error, 0) << got.message;
+    EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no listing of the difference
+  }
+}
+
+TEST(PosixWalk, NeverFollowsSymbolicLinks) {
+  temp_dir dir;
+  make_directories(dir / "real/inside");
+  make_directories(dir / "outside/far");
+  ASSERT_EQ(::symlink((dir / "real").c_str(), (dir / "real/loop").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "real/away").c_str()), 0);
+  ASSERT_EQ(::symlink("/nonexistent", (dir / "dangling").c_str()), 0);
+
+  const testing::walk_result got = testing::walk_tree(dir / "real", with_workers(2));
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(got.paths, std::vector<std::string>{dir / "real/inside"});
+}
+
+TEST(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
+  temp_dir dir;
+  make_directories(dir / ".git/objects");
+  make_directories(dir / "src/.cache");
+  make_directories(dir / "src/..odd");
+  testing::write_file(dir / "src/main.cpp", "");
+  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  EXPECT_EQ(got.paths, std::vector<std::string>{dir / "src"});
+}
+
+// As root, permissions do not stop a listing, so the walk runs in a child
+// that has dropped to an unprivileged user.
+TEST(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
+  temp_dir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  for (const char* d : {"a/x", "locked/inner", "unlistable/inner", "unsearchable/inner", "z/y"}) {
+    make_directories(dir / d);
+  }
+  ASSERT_EQ(::chmod((dir / "locked").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((dir / "unlistable").c_str(), 0311), 0);    // search, no read
+  ASSERT_EQ(::chmod((dir / "unsearchable").c_str(), 0444), 0);  // read, no search
+
+  std::string skip;
+  const std::string out = testing::run_unprivileged(
+      [&](std::string& result) {
+        const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(3));
+        result = std::to_string(got.error) + '\0' + testing::join_paths(got.paths);
+      },
+      skip);
+  for (const char* d : {"locked", "unlistable", "unsearchable"}) ::chmod((dir / d).c_str(), 0755);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+
+  std::vector<std::string> got = testing::split_paths(out);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "0");
+  got.erase(got.begin());
+  // The unsearchable directory can be listed, but its subdirectory not opened.
+  EXPECT_EQ(sorted(got),
+            sorted({dir / "a", dir / "a/x", dir / "locked", dir / "unlistable",
+                    dir / "unsearchable", dir / "unsearchable/inner", dir / "z", dir / "z/y"}));
+}
+
+TEST(PosixWalk, StoresAMountPointWithoutEnteringIt) {
+  temp_dir dir;
+  make_directories(dir / "before");
+  make_directories(dir / "data/mnt point");
+  make_directories(dir / "data/after");
+  testing::tmpfs_mount mount(dir / "data/mnt point", "1m");
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  make_directories(dir / "data/mnt point/hidden below");
+
+  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(sorted(got.paths),
+            sorted({dir / "before", dir / "data", dir / "data/mnt point", dir / "data/after"}));
+}
+
+TEST(PosixWalk, KeepsEveryByteOfOddNames) {
+  temp_dir dir;
+  const std::vector<std::string> names = {
+      "with blank",  "it's \"quoted\"", "new\nline", "carriage\rreturn",   "back\\slash",
+      "caf\xc3\xa9", "bad \xff byte",   "*.*",       std::string(255, 'n')};
+  for (const std::string& name : names) make_directories(dir / name);
+  std::vector<std::string> expected;
+  for (const std::string& name : names) expected.push_back(dir / name);
+
+  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  EXPECT_EQ(sorted(got.paths), sorted(expected));
+}
+
+// No recursion and no path length limit: each level is opened relative to
+// its parent, so a path of 20,000 bytes is walked like any other.
+TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
+  temp_dir dir;
+  constexpr int depth = 10000;
+  int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < depth && fd >= 0; ++level) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    if (level == depth / 2) {
+      ASSERT_EQ(::mkdirat(fd, "side", 0755), 0);
+    }
+    const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = below;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+
+  for (const int workers : {0, 4}) {
+    const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+    EXPECT_EQ(got.error, 0) << got.message;
+    ASSERT_EQ(got.paths.size(), depth + 1u);
+    const auto longest = std::max_element(got.paths.begin(), got.paths.end(),
+                                          [](auto& a, auto& b) { return a.size() < b.size(); });
+    EXPECT_EQ(longest->size(), dir.path().size() + 2 * depth);
+    // The side branch halfway down comes right after its parent or after the
+    // whole deeper subtree, as its parent's listing has it.
+    const auto side = std::find_if(got.paths.begin(), got.paths.end(),
+                                   [](auto& p) { return p.ends_with("/side"); });
+    ASSERT_NE(side, got.paths.end());
+    EXPECT_TRUE(side - got.paths.begin() == depth / 2 || side == got.paths.end() - 1);
+  }
+  testing::remove_tree(dir.path());
+}
+
+// With few descriptors to spare, a directory whose descriptor cannot stay
+// open for its subdirectories has them opened name by name from the root:
+// the walk is slower but complete. A comb forty levels deep, each level with
+// three leaves beside the way down, keeps a descriptor open on every level.
+TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
+  temp_dir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  std::string spine = dir.path();
+  for (int level = 0; level < 40; ++level) {
+    for (const char* leaf : {"/l1", "/l2", "/l3"}) make_directories(spine + leaf);
+    spine += "/down";
+    make_directories(spine);
+  }
+  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+
+  for (const int workers : {0, 3}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    std::string skip;
+    // Half of the limit, 16, is for the walk's descriptors.
+    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 32, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "0") << got[1];
+    got.erase(got.begin(), got.begin() + 2);
+    EXPECT_TRUE(got == whole);
+  }
+}
+
+// A directory that vanishes, or is replaced by a file or a link, after its
+// parent was listed is stored and not walked. Without workers the listing
+// happens when the walk reaches the directory, so the test can get between.
+TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
+  struct change {
+    const char* name;
+    void (*apply)(const std::string& path);
+  };
+  const change changes[] = {
+      {"removed", [](const std::string& p) { testing::remove_tree(p); }},
+      {"replaced by a file",
+       [](const std::string& p) {
+         testing::remove_tree(p);
+         testing::write_file(p, "");
+       }},
+      {"replaced by a link",
+       [](const std::string& p) {
+         testing::remove_tree(p);
+         ASSERT_EQ(::symlink("/", p.c_str()), 0);
+       }},
+  };
+  for (const change& c : changes) {
+    SCOPED_TRACE(c.name);
+    temp_dir dir;
+    make_directories(dir / "only/below");
+    std::unique_ptr<directory_search> root = posix::search_tree(dir.path(), with_workers(0));
+    std::string_view name;
+    ASSERT_TRUE(root->next(name));
+    EXPECT_EQ(name, "only");
+    c.apply(dir / "only");
+    std::unique_ptr<directory_search> gone = root->descend();
+    EXPECT_FALSE(gone->next(name));
+    EXPECT_FALSE(root->next(name));
+  }
+}
+
+// A reader of directory entries that fails for the directory whose path
+// ends with `failing_suffix`, with `failing_errno`.
+std::string failing_suffix;
+int failing_errno = 0;
+int failing_reader(int fd, std::vector<char>& buffer, posix::entry_sink& sink) {
+  char path[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+  if (size > 0 &&
+      std::string_view(path, static_cast<std::size_t>(size)).ends_with(failing_suffix)) {
+    return failing_errno;
+  }
+  return posix::read_directory_entries(fd, buffer, sink);
+}
+
+// However far ahead the workers list, a directory's failure ends the walk
+// only when the walker reaches it: the records are those of the sequential
+// walk up to and including the failing directory's own record.
+TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
+  temp_dir dir;
+  testing::make_random_tree(dir.path(), 4000, 3);
+  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+  const std::string& failing = whole[whole.size() / 2];
+  failing_suffix = failing;
+  failing_errno = EIO;
+  const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
+
+  for (const int workers : {0, 2, 8}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    posix::walk_options options = with_workers(workers);
+    options.read_entries = failing_reader;
+    const testing::walk_result got = testing::walk_tree(dir.path(), options);
+    EXPECT_EQ(got.error, 7031);  // EIO: general failure
+    EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
+    EXPECT_TRUE(got.paths == before);
+  }
+}
+
+// A directory removed after it was opened reads as ENOENT: vanished, stored,
+// not walked, and the walk goes on.
+TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
+  temp_dir dir;
+  for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
+  failing_suffix = "/b";
+  failing_errno = ENOENT;
+  posix::walk_options options = with_workers(2);
+  options.read_entries = failing_reader;
+  const testing::walk_result got = testing::walk_tree(dir.path(), options);
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/x", dir / "b", dir / "c", dir / "c/z"}));
+}
+
+// A tree removed while it is walked: whatever the walk still finds, it
+// never ends with an error (a directory removed while open reads as ENOENT).
+TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    temp_dir dir;
+    make_directories(dir / "tree");
+    testing::make_random_tree(dir / "tree", 3000, static_cast<std::uint32_t>(round));
+    std::thread remover([&] { testing::remove_tree(dir / "tree"); });
+    const testing::walk_result got = testing::walk_tree(dir / "tree", with_workers(4));
+    remover.join();
+    EXPECT_EQ(got.error, 0) << got.message;
+  }
+}
+
+TEST(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
+  temp_dir dir;
+  make_directories(dir / "gone");
+  const int fd = ::open((dir / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::rmdir((dir / "gone").c_str()), 0);
+  struct sink final : posix::entry_sink {
+    void entry(std::string_view, posix::entry_kind) override {}
+  } ignore;
+  std::vector<char> buffer;
+  EXPECT_EQ(posix::read_directory_entries(fd, buffer, ignore), ENOENT);
+  ::close(fd);
+}
+
+TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
+  temp_dir dir;
+  testing::write_file(dir / "file", "");
+  for (const std::string& root : {dir.path(), dir / "missing"}) {
+    SCOPED_TRACE(root);
+    const testing::walk_result got = testing::walk_tree(root, with_workers(2));
+    EXPECT_EQ(got.error, 0) << got.message;
+    EXPECT_TRUE(got.paths.empty());
+  }
+}
+
+// Any other failure ends the walk where the sequential walk would meet it:
+// out of descriptors, the records so far are a prefix of the whole walk and
+// the error is 7004, too many open files, naming the directory.
+TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors at the moment of the error";
+#endif
+  temp_dir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  // Ten levels with two subdirectories each: every directory on the way down
+  // keeps its descriptor open for its second subdirectory.
+  std::vector<std::string> level{dir.path()};
+  for (int depth = 0; depth < 10; ++depth) {
+    std::vector<std::string> below;
+    for (const std::string& d : level) {
+      for (const char* name : {"/a", "/b"}) {
+        make_directories(d + name);
+        below.push_back(d + name);
+      }
+    }
+    level = below;
+  }
+  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+
+  for (const int workers : {0, 6}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    std::string skip;
+    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 8, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "7004");
+    EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];
+    EXPECT_NE(got[1].find(dir.path()), std::string::npos) << got[1];
+    got.erase(got.begin(), got.begin() + 2);
+    ASSERT_LT(got.size(), whole.size());
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin()));
+  }
+}
+
+}  // namespace
+}  // namespace leap
