@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "error/run_error.h"
 #include "leap/record_store.h"
 #include "leap/scan_tree.h"
-#include "posix/walk/directory_walk.h"
 #include "posix/files/posix_file_system.h"
-#include "error/run_error.h"
+#include "posix/walk/start_walk.h"
 
 namespace {
 
 void walk(const std::string& root, leap::posix::walk_options options, leap::record_store& store) {
   leap::posix::posix_file_system fs;
-  leap::walk_directories(
-      leap::posix::search_tree(root, options), root,
+  leap::walk_tree(
+      leap::posix::start_walk(root, options), root,
       [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
       [&](const std::string& sub) { store.append_record(leap::record_kind::directories, sub); });
 }

@@ -11,7 +11,7 @@ namespace {
 
 // One directory being searched: its search and its stored path.
 struct level {
-  std::unique_ptr<directory_search> search;
+  std::unique_ptr<directory_walk> search;
   std::string path;
 };
 
@@ -19,9 +19,8 @@ struct level {
 
 // The walk keeps its own stack of levels instead of recursing, so that no
 // depth of tree can exhaust the call stack.
-void walk_directories(std::unique_ptr<directory_search> root_search, const std::string& root,
-                      const path_joiner& join,
-                      const std::function<void(const std::string&)>& visit) {
+void walk_tree(std::unique_ptr<directory_walk> root_search, const std::string& root,
+               const path_joiner& join, const std::function<void(const std::string&)>& visit) {
   std::vector<level> levels;
   levels.push_back({std::move(root_search), root});
   std::string_view name;
@@ -34,14 +33,14 @@ void walk_directories(std::unique_ptr<directory_search> root_search, const std::
     if (name.starts_with('.')) continue;
     std::string sub = join(here.path, name);
     visit(sub);
-    std::unique_ptr<directory_search> below = here.search->descend();
+    std::unique_ptr<directory_walk> below = here.search->descend();
     levels.push_back({std::move(below), std::move(sub)});
   }
 }
 
 void scan_tree(platform& p, record_store& store, const std::string& designator) {
-  walk_directories(
-      p.fs.search_directories(designator), designator,
+  walk_tree(
+      p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
       [&](const std::string& sub) {
         store.append_record(record_kind::directories, sub);

@@ -25,8 +25,7 @@ void scan_tree(platform& p, record_store& store, const std::string& designator);
 // benchmark, the tests of a search): calls `visit` with the full path of
 // every directory below `root`, in the same order, `join` making each path.
 using path_joiner = std::function<std::string(std::string_view dir, std::string_view name)>;
-void walk_directories(std::unique_ptr<directory_search> root_search, const std::string& root,
-                      const path_joiner& join,
-                      const std::function<void(const std::string&)>& visit);
+void walk_tree(std::unique_ptr<directory_walk> root_search, const std::string& root,
+               const path_joiner& join, const std::function<void(const std::string&)>& visit);
 
 }  // namespace leap

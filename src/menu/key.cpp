@@ -6,13 +6,13 @@
 namespace leap {
 
 key key::function(int number) {
-  key k(key_kind::fkey);
+  key k(key_kind::function);
   k.number_ = static_cast<std::uint8_t>(number);
   return k;
 }
 
 key key::character(std::string_view bytes) {
-  key k(key_kind::char_);
+  key k(key_kind::character);
   k.size_ = static_cast<std::uint8_t>(std::min(bytes.size(), k.bytes_.size()));
   std::copy_n(bytes.begin(), k.size_, k.bytes_.begin());
   return k;
@@ -44,7 +44,7 @@ std::string key_name(const key& k) {
   static constexpr const char* kNames[] = {"",
                                            "Enter",
                                            "Esc",
-                                           "Break",
+                                           "Ctrl-C",
                                            "Tab",
                                            "Shift-Tab",
                                            "Delete",
@@ -53,7 +53,7 @@ std::string key_name(const key& k) {
                                            "Insert",
                                            "End",
                                            "Home",
-                                           "fkey",
+                                           "function key",
                                            "Up",
                                            "Down",
                                            "Left",
@@ -69,9 +69,9 @@ std::string key_name(const key& k) {
                                            "char",
                                            "other special key"};
   switch (k.kind()) {
-    case key_kind::fkey:
+    case key_kind::function:
       return function_key_name(k.function_number());
-    case key_kind::char_:
+    case key_kind::character:
       return character_name(k.text());
     default:
       return kNames[static_cast<int>(k.kind())];

@@ -11,41 +11,41 @@
 
 namespace leap {
 
-// The 26 alternatives, numbered in declaration order from 1. `break_` and
-// `char_` carry a trailing underscore because their plain names are C++
-// keywords.
+// The kinds of key press the menu tells apart, in the order of the PC
+// program's key type (Enter first, any other special key last); key_name()
+// gives each a readable name.
 enum class key_kind : std::uint8_t {
-  cr = 1,
+  enter = 1,
   esc,
-  break_,
+  ctrl_c,  // the PC's break key value: character code 3
   tab,
-  btab,
+  shift_tab,
   del,
-  bdel,
-  ctrlbdel,
-  ins,
+  backspace,
+  ctrl_backspace,
+  insert,
   end,
   home,
-  fkey,
+  function,  // F1-F10, Shift-F1 to Shift-F10, Ctrl-F1 to Ctrl-F10: numbered 1-30
   up,
   down,
   left,
   right,
-  ctrlleft,
-  ctrlright,
-  ctrlend,
-  ctrlhome,
-  pgup,
-  pgdn,
-  ctrlpgup,
-  ctrlpgdn,
-  char_,
-  otherspec,
+  ctrl_left,
+  ctrl_right,
+  ctrl_end,
+  ctrl_home,
+  page_up,
+  page_down,
+  ctrl_page_up,
+  ctrl_page_down,
+  character,  // a key with a character code
+  other,      // any other key without a character code
 };
 
 class key {
  public:
-  // A key that carries nothing (every kind but fkey and char_).
+  // A key that carries nothing (every kind but function and character).
   constexpr key(key_kind kind) : kind_(kind) {}  // NOLINT: implicit on purpose, `key k = up;`
 
   // Function key 1-30: F1-F10, Shift-F1 to Shift-F10, Ctrl-F1 to Ctrl-F10.

@@ -16,12 +16,12 @@ menu_step handle_menu_key(const key& k, const menu_geometry& g, const menu_view&
   switch (k.kind()) {
     case key_kind::esc:
       return {menu_status::esc, {0, -1}};
-    case key_kind::fkey:
+    case key_kind::function:
       if (k.function_number() == 10) return {menu_status::stop, view};
       return go_on(view);
-    case key_kind::cr:
+    case key_kind::enter:
       return {menu_status::selection, view};
-    case key_kind::char_:
+    case key_kind::character:
       if (const auto index = find_item_by_char(k.text(), items, chars)) {
         return {menu_status::selection, show_item(g, view, *index)};
       }
@@ -34,9 +34,9 @@ menu_step handle_menu_key(const key& k, const menu_geometry& g, const menu_view&
       return go_on(adjust_view(g, view.top, view.line - 1));
     case key_kind::down:
       return go_on(adjust_view(g, view.top, view.line + 1));
-    case key_kind::pgup:
+    case key_kind::page_up:
       return go_on(adjust_view(g, view.top, view.line - page));
-    case key_kind::pgdn:
+    case key_kind::page_down:
       return go_on(adjust_view(g, view.top, view.line + page));
     default:
       return go_on(view);  // other function keys, Tab, Left, Right, Ins, Del and the rest

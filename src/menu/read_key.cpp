@@ -25,17 +25,17 @@ key key_from_code(window_layer& screen, int code) {
     case 0:
       return key_from_scan(screen.get_char());
     case 13:
-      return key_kind::cr;
+      return key_kind::enter;
     case 27:
       return key_kind::esc;
     case 3:
-      return key_kind::break_;
+      return key_kind::ctrl_c;
     case 9:
       return key_kind::tab;
     case 8:
-      return key_kind::bdel;
+      return key_kind::backspace;
     case 127:
-      return key_kind::ctrlbdel;
+      return key_kind::ctrl_backspace;
     default:
       return typed_character(screen, code);
   }
@@ -45,11 +45,11 @@ key key_from_scan(int scan) {
   constexpr int kF1 = 59, kF10 = 68, kShiftF1 = 84, kCtrlF10 = 103;
   switch (scan) {
     case 15:
-      return key_kind::btab;
+      return key_kind::shift_tab;
     case 83:
       return key_kind::del;
     case 82:
-      return key_kind::ins;
+      return key_kind::insert;
     case 72:
       return key_kind::up;
     case 80:
@@ -59,31 +59,31 @@ key key_from_scan(int scan) {
     case 77:
       return key_kind::right;
     case 73:
-      return key_kind::pgup;
+      return key_kind::page_up;
     case 81:
-      return key_kind::pgdn;
+      return key_kind::page_down;
     case 79:
       return key_kind::end;
     case 71:
       return key_kind::home;
     case 115:
-      return key_kind::ctrlleft;
+      return key_kind::ctrl_left;
     case 116:
-      return key_kind::ctrlright;
+      return key_kind::ctrl_right;
     case 117:
-      return key_kind::ctrlend;
+      return key_kind::ctrl_end;
     case 118:
-      return key_kind::ctrlpgdn;
+      return key_kind::ctrl_page_down;
     case 119:
-      return key_kind::ctrlhome;
+      return key_kind::ctrl_home;
     case 132:
-      return key_kind::ctrlpgup;
+      return key_kind::ctrl_page_up;
     default:
       break;
   }
   if (scan >= kF1 && scan <= kF10) return key::function(scan - 58);
   if (scan >= kShiftF1 && scan <= kCtrlF10) return key::function(scan - 73);
-  return key_kind::otherspec;
+  return key_kind::other;
 }
 
 }  // namespace leap

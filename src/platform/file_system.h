@@ -30,9 +30,9 @@ struct drive_info {
 
 // One level of the directory walk: the subdirectories of one directory, in the
 // file system's own order, files left out.
-class directory_search {
+class directory_walk {
  public:
-  virtual ~directory_search() = default;
+  virtual ~directory_walk() = default;
 
   // Sets `name` to the next subdirectory's name (valid until the next call on
   // this search) and returns true; false when the directory has no more.
@@ -42,7 +42,7 @@ class directory_search {
 
   // The search of the subdirectory that next() returned last. Its parent's
   // search goes on unaffected afterwards.
-  virtual std::unique_ptr<directory_search> descend() = 0;
+  virtual std::unique_ptr<directory_walk> descend() = 0;
 };
 
 // The bytes of a whole file, valid while the object lives.
@@ -77,7 +77,7 @@ class file_system {
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
 
   // The subdirectories of the root of the drive named by `designator`.
-  virtual std::unique_ptr<directory_search> search_directories(const std::string& designator) = 0;
+  virtual std::unique_ptr<directory_walk> walk_drive(const std::string& designator) = 0;
 
   // True when a file (not a directory) of that name exists. A missing file or
   // a missing directory on its path is false; other failures throw.

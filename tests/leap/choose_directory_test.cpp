@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "leap/record_store.h"
 #include "error/run_error.h"
+#include "leap/record_store.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/watched_display.h"
 
@@ -50,7 +50,7 @@ class ChooseDirectory : public ::testing::Test {
 
   pc::dos_system dos_;
   pc::cp437_charset chars_;
-  sim::watched_display display_;
+  pc::watched_display display_;
   window_layer screen_;
   platform p_;
   record_store store_;
@@ -81,7 +81,7 @@ TEST_F(ChooseDirectory, OutcomesInOrder) {
     SCOPED_TRACE(c.name);
     pc::dos_system dos;
     for (const char* dir : {"C:\\DOS", "C:\\DOS\\UTIL", "C:\\OLDDOS"}) dos.add_directory(dir);
-    sim::watched_display display;
+    pc::watched_display display;
     window_layer screen(display);
     screen.move_cursor(1, 0);
     platform p{dos, dos, chars_, screen};
@@ -134,7 +134,7 @@ TEST_F(ChooseDirectory, MatchesAnyRunOfBytesInStoreOrder) {
     SCOPED_TRACE(c.search_text);
     record_store store;
     for (const char* path : stored) store.append_record(record_kind::directories, path);
-    sim::watched_display display;
+    pc::watched_display display;
     window_layer screen(display);
     platform p{dos_, dos_, chars_, screen};
     if (c.found.size() > 1) display.type(kEsc);

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "text/text_arena.h"
+#include "error/run_error.h"
 #include "menu/item_text.h"
 #include "menu/menu_keys.h"
-#include "error/run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/watched_display.h"
+#include "text/text_arena.h"
 
 namespace leap {
 namespace {
@@ -67,7 +67,7 @@ class ListMenu : public ::testing::Test {
   }
 
   pc::cp437_charset chars_;
-  sim::watched_display display_;
+  pc::watched_display display_;
   window_layer screen_;
   text_arena items_;
 };
@@ -345,7 +345,7 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
   for (const extent size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols));
     pc::cp437_charset chars;
-    sim::watched_display display(size);
+    pc::watched_display display(size);
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "text/text_arena.h"
 #include "error/run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/sim_display.h"
+#include "text/text_arena.h"
 
 namespace leap {
 namespace {
@@ -18,7 +18,7 @@ using items = std::vector<std::string>;
 
 class ListUtilitiesTest : public ::testing::Test {
  protected:
-  sim::sim_display pc;
+  pc::sim_display pc;
   window_layer screen{pc};
   pc::cp437_charset cp437;
 };

@@ -14,7 +14,7 @@ namespace {
 
 class WindowLayerTest : public ::testing::Test {
  protected:
-  sim::sim_display pc;
+  pc::sim_display pc;
   window_layer screen{pc};
 };
 

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "posix/text/utf8_charset.h"
-#include "posix/terminal/utf8_glyphs.h"
-#include "window/window_layer.h"
-#include "support/pc/sim_display.h"
 #include "menu/list_utilities.h"
+#include "posix/terminal/utf8_glyphs.h"
+#include "posix/text/utf8_charset.h"
+#include "support/pc/sim_display.h"
+#include "window/window_layer.h"
 
 namespace leap {
 namespace {
 
-class utf8_grid : public sim::sim_display {
+class utf8_grid : public pc::sim_display {
  public:
   glyph next_glyph(std::string_view text) const override { return posix::utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }

@@ -9,11 +9,11 @@
 #include <climits>
 #include <vector>
 
+#include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
-#include "posix/walk/directory_walk.h"
-#include "posix/errors/dos_error.h"
 #include "posix/mounts/mount_point.h"
+#include "posix/walk/start_walk.h"
 
 namespace leap::posix {
 
@@ -94,9 +94,8 @@ std::string posix_file_system::join_path(std::string_view dir, std::string_view 
   return path;
 }
 
-std::unique_ptr<directory_search> posix_file_system::search_directories(
-    const std::string& designator) {
-  return search_tree(designator);
+std::unique_ptr<directory_walk> posix_file_system::walk_drive(const std::string& designator) {
+  return start_walk(designator);
 }
 
 bool posix_file_system::file_exists(const std::string& name) {

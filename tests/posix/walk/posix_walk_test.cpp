@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "posix/walk/directory_entries.h"
-#include "posix/walk/directory_walk.h"
 #include "error/run_error.h"
+#include "posix/walk/directory_entries.h"
+#include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
 #include "support/walk/walk_helpers.h"
 
@@ -250,12 +250,12 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
     SCOPED_TRACE(c.name);
     temp_dir dir;
     make_directories(dir / "only/below");
-    std::unique_ptr<directory_search> root = posix::search_tree(dir.path(), with_workers(0));
+    std::unique_ptr<directory_walk> root = posix::start_walk(dir.path(), with_workers(0));
     std::string_view name;
     ASSERT_TRUE(root->next(name));
     EXPECT_EQ(name, "only");
     c.apply(dir / "only");
-    std::unique_ptr<directory_search> gone = root->descend();
+    std::unique_ptr<directory_walk> gone = root->descend();
     EXPECT_FALSE(gone->next(name));
     EXPECT_FALSE(root->next(name));
   }

@@ -47,9 +47,9 @@ class string_contents : public file_contents {
 
 // One level of the walk: Find First with attribute 16h on "dir\*.*", then
 // Find Next, keeping only the entries with the directory bit.
-class dos_search : public directory_search {
+class dos_directory_walk : public directory_walk {
  public:
-  dos_search(dos_system& dos, std::string dir) : dos_(dos), dir_(std::move(dir)) {
+  dos_directory_walk(dos_system& dos, std::string dir) : dos_(dos), dir_(std::move(dir)) {
     const std::string pattern = dos_.join_path(dir_, "*.*");
     dos_.log_.push_back("search " + pattern);
     const auto r = dos_.resolve(dir_);
@@ -84,9 +84,9 @@ class dos_search : public directory_search {
     return false;
   }
 
-  std::unique_ptr<directory_search> descend() override {
+  std::unique_ptr<directory_walk> descend() override {
     if (last_ == nullptr) throw std::logic_error("descend into \".\" or before next()");
-    return std::make_unique<dos_search>(dos_, dos_.join_path(dir_, last_->name));
+    return std::make_unique<dos_directory_walk>(dos_, dos_.join_path(dir_, last_->name));
   }
 
  private:
@@ -269,8 +269,8 @@ std::string dos_system::join_path(std::string_view dir, std::string_view name) {
   return upper(path);
 }
 
-std::unique_ptr<directory_search> dos_system::search_directories(const std::string& designator) {
-  return std::make_unique<dos_search>(*this, designator + "\\");
+std::unique_ptr<directory_walk> dos_system::walk_drive(const std::string& designator) {
+  return std::make_unique<dos_directory_walk>(*this, designator + "\\");
 }
 
 bool dos_system::file_exists(const std::string& name) {

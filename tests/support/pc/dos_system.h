@@ -92,7 +92,7 @@ class dos_system : public file_system, public process {
   std::string current_directory() override;
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
-  std::unique_ptr<directory_search> search_directories(const std::string& designator) override;
+  std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
@@ -104,7 +104,7 @@ class dos_system : public file_system, public process {
   void prepare_home_directory(const std::string&) override {}
 
  private:
-  friend class dos_search;
+  friend class dos_directory_walk;
   friend class dos_writer;
 
   struct drive_state {

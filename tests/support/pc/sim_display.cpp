@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace leap::sim {
+namespace leap::pc {
 
 sim_display::sim_display(extent size) : screen_(screen_cells::blank(size, 7)) {}
 
@@ -48,4 +48,4 @@ int sim_display::read_char() {
   return code;
 }
 
-}  // namespace leap::sim
+}  // namespace leap::pc

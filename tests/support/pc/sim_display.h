@@ -10,7 +10,7 @@
 
 #include "window/display.h"
 
-namespace leap::sim {
+namespace leap::pc {
 
 class sim_display : public display {
  public:
@@ -62,4 +62,4 @@ class sim_display : public display {
   int chars_read_ = 0;
 };
 
-}  // namespace leap::sim
+}  // namespace leap::pc

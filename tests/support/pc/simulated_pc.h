@@ -4,17 +4,17 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "window/window_layer.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/sim_display.h"
+#include "window/window_layer.h"
 
 namespace leap::pc {
 
 struct simulated_pc {
   dos_system dos;
   cp437_charset chars;
-  sim::sim_display display;
+  pc::sim_display display;
   window_layer screen{display};
   platform p{dos, dos, chars, screen};
 };

@@ -1,6 +1,6 @@
 #include "support/pc/watched_display.h"
 
-namespace leap::sim {
+namespace leap::pc {
 
 namespace {
 
@@ -31,4 +31,4 @@ int watched_display::read_char() {
   return code;
 }
 
-}  // namespace leap::sim
+}  // namespace leap::pc

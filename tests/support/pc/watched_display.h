@@ -8,7 +8,7 @@
 
 #include "support/pc/sim_display.h"
 
-namespace leap::sim {
+namespace leap::pc {
 
 // The screen as it stood when a key was read.
 struct key_wait {
@@ -36,4 +36,4 @@ class watched_display : public sim_display {
   bool scan_code_next_ = false;
 };
 
-}  // namespace leap::sim
+}  // namespace leap::pc

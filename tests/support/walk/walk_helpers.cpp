@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "error/run_error.h"
 #include "leap/scan_tree.h"
 #include "posix/files/posix_file_system.h"
-#include "error/run_error.h"
 
 namespace leap::testing {
 
@@ -23,8 +23,8 @@ walk_result walk_tree(const std::string& root, posix::walk_options options) {
   walk_result result;
   posix::posix_file_system fs;
   try {
-    walk_directories(
-        posix::search_tree(root, options), root,
+    walk_tree(
+        posix::start_walk(root, options), root,
         [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
         [&](const std::string& sub) { result.paths.push_back(sub); });
   } catch (const run_error& e) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "posix/walk/directory_walk.h"
+#include "posix/walk/start_walk.h"
 
 namespace leap::testing {
 
@@ -20,7 +20,7 @@ struct walk_result {
   std::string message;
 };
 
-// Walks `root` through posix::search_tree as scan_tree does (names with "."
+// Walks `root` through posix::start_walk as scan_tree does (names with "."
 // skipped, root/name joined with "/") and gives every path in order.
 walk_result walk_tree(const std::string& root, posix::walk_options options);
 

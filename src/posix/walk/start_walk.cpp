@@ -1,14 +1,15 @@
-#include "posix/walk/directory_walk.h"
+#include "posix/walk/start_walk.h"
 
 namespace leap::posix {
 
 namespace {
 
-// One directory's subdirectories. The searches of a tree share its tree_walk;
+// One directory's subdirectories. The searches of a tree share its walk_engine;
 // the last one to go ends the workers and frees what is left.
-class tree_search final : public directory_search {
+class engine_directory_walk final : public directory_walk {
  public:
-  tree_search(std::shared_ptr<tree_walk> walk, node* dir) : walk_(std::move(walk)), dir_(dir) {}
+  engine_directory_walk(std::shared_ptr<walk_engine> walk, node* dir)
+      : walk_(std::move(walk)), dir_(dir) {}
 
   bool next(std::string_view& name) override {
     if (done_) return false;
@@ -29,12 +30,12 @@ class tree_search final : public directory_search {
     return true;
   }
 
-  std::unique_ptr<directory_search> descend() override {
-    return std::make_unique<tree_search>(walk_, current_);
+  std::unique_ptr<directory_walk> descend() override {
+    return std::make_unique<engine_directory_walk>(walk_, current_);
   }
 
  private:
-  std::shared_ptr<tree_walk> walk_;
+  std::shared_ptr<walk_engine> walk_;
   node* dir_;
   node* current_ = nullptr;
   std::uint32_t next_ = 0;
@@ -44,10 +45,10 @@ class tree_search final : public directory_search {
 
 }  // namespace
 
-std::unique_ptr<directory_search> search_tree(const std::string& root, walk_options options) {
-  auto walk = std::make_shared<tree_walk>(root, options);
+std::unique_ptr<directory_walk> start_walk(const std::string& root, walk_options options) {
+  auto walk = std::make_shared<walk_engine>(root, options);
   node* top = walk->root();
-  return std::make_unique<tree_search>(std::move(walk), top);
+  return std::make_unique<engine_directory_walk>(std::move(walk), top);
 }
 
 }  // namespace leap::posix

@@ -2,7 +2,7 @@
 // point's tree, in readdir order, never following symbolic links and never
 // entering another file system's mount point.
 //
-// The searches of one tree share a tree_walk, which lists directories ahead
+// The searches of one tree share a walk_engine, which lists directories ahead
 // of the walker on worker threads; the walker sees exactly the sequential
 // walk. Names beginning with "." are not returned at all (the walk would skip
 // them), so hidden trees are never read. A directory that cannot be listed
@@ -15,11 +15,11 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "posix/walk/tree_walk.h"
+#include "posix/walk/walk_engine.h"
 
 namespace leap::posix {
 
-std::unique_ptr<directory_search> search_tree(const std::string& root,
-                                              walk_options options = walk_options{});
+std::unique_ptr<directory_walk> start_walk(const std::string& root,
+                                           walk_options options = walk_options{});
 
 }  // namespace leap::posix

@@ -1,4 +1,4 @@
-#include "posix/walk/tree_walk.h"
+#include "posix/walk/walk_engine.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <new>
 #include <system_error>
 
-#include "posix/walk/directory_entries.h"
 #include "posix/errors/dos_error.h"
+#include "posix/walk/directory_entries.h"
 
 namespace leap::posix {
 
@@ -54,7 +54,7 @@ int descriptor_budget() {
 }  // namespace
 
 // Per-thread buffers of a lister, reused from one directory to the next.
-struct tree_walk::scratch final : entry_sink {
+struct walk_engine::scratch final : entry_sink {
   struct child {
     std::size_t offset;
     std::uint32_t size;
@@ -88,7 +88,7 @@ int walk_options::default_workers() {
   return static_cast<int>(std::clamp(cores, 2u, 9u)) - 1;
 }
 
-tree_walk::tree_walk(std::string root, walk_options options)
+walk_engine::walk_engine(std::string root, walk_options options)
     : root_path_(std::move(root)),
       options_(options),
       mounts_([this] {
@@ -106,7 +106,7 @@ tree_walk::tree_walk(std::string root, walk_options options)
   start_workers(options_.workers);
 }
 
-void tree_walk::start_workers(int count) {
+void walk_engine::start_workers(int count) {
   for (int i = 0; i < count; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
@@ -116,7 +116,7 @@ void tree_walk::start_workers(int count) {
   }
 }
 
-tree_walk::~tree_walk() {
+walk_engine::~walk_engine() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -130,7 +130,7 @@ tree_walk::~tree_walk() {
   if (root_fd_ >= 0) close(root_fd_);
 }
 
-void tree_walk::free_everything() {
+void walk_engine::free_everything() {
   std::vector<listing*> all;
   if (root_.result != nullptr) all.push_back(root_.result);
   for (std::size_t i = 0; i < all.size(); ++i) {
@@ -145,22 +145,22 @@ void tree_walk::free_everything() {
   }
 }
 
-bool tree_walk::claim(node* n) {
+bool walk_engine::claim(node* n) {
   std::uint8_t expected = node::unclaimed;
   return n->state.compare_exchange_strong(expected, node::claimed, std::memory_order_acq_rel);
 }
 
-bool tree_walk::too_far_ahead() const {
+bool walk_engine::too_far_ahead() const {
   return listed_.load() - reached_.load() >= options_.lookahead;
 }
 
-void tree_walk::publish(node* n) {
+void walk_engine::publish(node* n) {
   listed_.fetch_add(1);
   n->state.store(node::listed, std::memory_order_release);
   n->state.notify_all();
 }
 
-void tree_walk::work() {
+void walk_engine::work() {
   scratch s;
   entry e{};
   bool have = false;
@@ -197,7 +197,7 @@ void tree_walk::work() {
   }
 }
 
-bool tree_walk::queue_children(listing* l, entry* next) {
+bool walk_engine::queue_children(listing* l, entry* next) {
   const std::uint32_t count = l->count;
   node* children = l->children();
   std::unique_lock lock(mutex_);
@@ -220,7 +220,7 @@ bool tree_walk::queue_children(listing* l, entry* next) {
   return took;
 }
 
-void tree_walk::reach(node* n) {
+void walk_engine::reach(node* n) {
   reached_.fetch_add(1);
   if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
     std::lock_guard lock(mutex_);
@@ -241,7 +241,7 @@ void tree_walk::reach(node* n) {
   }
 }
 
-void tree_walk::finish(node* n) {
+void walk_engine::finish(node* n) {
   n->finished = true;
   listing* l = n->result;
   if (l == nullptr) return;
@@ -252,11 +252,11 @@ void tree_walk::finish(node* n) {
   release(l);
 }
 
-void tree_walk::release(listing* l) {
+void walk_engine::release(listing* l) {
   if (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(l);
 }
 
-listing* tree_walk::list(node* n, scratch& s) {
+listing* walk_engine::list(node* n, scratch& s) {
   const int fd = open_directory(n, s);
   if (fd < 0) {
     if (!quietly_not_walked(-fd)) n->error = -fd;
@@ -280,7 +280,7 @@ listing* tree_walk::list(node* n, scratch& s) {
                                                                                          : nullptr;
 }
 
-int tree_walk::open_directory(node* n, scratch& s) {
+int walk_engine::open_directory(node* n, scratch& s) {
   if (n->parent == nullptr) {
     if (root_fd_ < 0) return -root_error_;
     const int fd = fcntl(root_fd_, F_DUPFD_CLOEXEC, 0);
@@ -300,7 +300,7 @@ int tree_walk::open_directory(node* n, scratch& s) {
 // With too many parents' descriptors open, a directory is opened one name at
 // a time from the root: slower, but with two descriptors and no path length
 // limit.
-int tree_walk::open_by_chain(node* n, scratch& s) {
+int walk_engine::open_by_chain(node* n, scratch& s) {
   s.chain.clear();
   for (const node* at = n; at->parent != nullptr; at = at->parent) s.chain.push_back(at);
   int fd = root_fd_;
@@ -314,7 +314,7 @@ int tree_walk::open_by_chain(node* n, scratch& s) {
   return fd;
 }
 
-listing* tree_walk::make_listing(int fd, node* n, scratch& s) {
+listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
   if (count == 0) {
     close(fd);
@@ -355,12 +355,12 @@ listing* tree_walk::make_listing(int fd, node* n, scratch& s) {
   return l;
 }
 
-listing_view tree_walk::children_of(node* n) const {
+listing_view walk_engine::children_of(node* n) const {
   if (n->result == nullptr) return {};
   return {n->result->children(), n->result->count};
 }
 
-std::string tree_walk::path_of(const node* n) const {
+std::string walk_engine::path_of(const node* n) const {
   std::vector<std::string_view> names;
   for (const node* at = n; at->parent != nullptr; at = at->parent) names.push_back(at->name_view());
   std::string path = root_path_;

@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "posix/walk/directory_entries.h"
 #include "posix/mounts/mount_trie.h"
+#include "posix/walk/directory_entries.h"
 
 namespace leap::posix {
 
@@ -71,12 +71,12 @@ struct walk_options {
   static int default_workers();
 };
 
-class tree_walk {
+class walk_engine {
  public:
-  tree_walk(std::string root, walk_options options);
-  ~tree_walk();
-  tree_walk(const tree_walk&) = delete;
-  tree_walk& operator=(const tree_walk&) = delete;
+  walk_engine(std::string root, walk_options options);
+  ~walk_engine();
+  walk_engine(const walk_engine&) = delete;
+  walk_engine& operator=(const walk_engine&) = delete;
 
   node* root() { return &root_; }
 
