@@ -20,7 +20,7 @@ struct run {
 
   // The current drive is asked for afresh by each step that needs it.
   drive_info drive() const { return p.fs.current_drive(); }
-  std::string list_file() const { return list_file_name(store, drive().letter); }
+  std::string list_file() const { return list_file_name(store, drive().list_name); }
 
   void full_rescan() const {
     const drive_info d = drive();
@@ -33,31 +33,27 @@ struct run {
 
 using alternative = std::optional<std::string> (*)(const run&);
 
-// 1 and 2: a floppy drive is walked afresh and its list is not written.
+// No argument on floppy drive A or B: walked afresh, its list not written.
 std::optional<std::string> walk_floppy_a(const run& r) {
-  if (!r.command_line.empty()) return std::nullopt;
-  const drive_info d = r.drive();
-  if (!d.floppy || d.letter != "A") return std::nullopt;
+  if (!r.command_line.empty() || r.drive().letter != 'A') return std::nullopt;
   r.full_rescan();
   return "";
 }
 
 std::optional<std::string> walk_floppy_b(const run& r) {
-  if (!r.command_line.empty()) return std::nullopt;
-  const drive_info d = r.drive();
-  if (!d.floppy || d.letter != "B") return std::nullopt;
+  if (!r.command_line.empty() || r.drive().letter != 'B') return std::nullopt;
   r.full_rescan();
   return "";
 }
 
-// 3: no argument, and the drive has its list.
+// No argument, and the drive has its list: load it.
 std::optional<std::string> load_existing_list(const run& r) {
   if (!r.command_line.empty() || !r.p.fs.file_exists(r.list_file())) return std::nullopt;
   r.load();
   return "";
 }
 
-// 4: no argument, and no list yet: walk and save.
+// No argument, and no list yet: walk and save.
 std::optional<std::string> first_walk(const run& r) {
   if (!r.command_line.empty()) return std::nullopt;
   r.full_rescan();
@@ -65,7 +61,7 @@ std::optional<std::string> first_walk(const run& r) {
   return "";
 }
 
-// 5: "/RR" alone.
+// "/RR" alone: walk and save.
 std::optional<std::string> rescan_only(const run& r) {
   if (r.command_line != rescan_option) return std::nullopt;
   r.full_rescan();
@@ -73,7 +69,8 @@ std::optional<std::string> rescan_only(const run& r) {
   return "";
 }
 
-// 6: "/RR" first, then the search text after the character that follows it.
+// "/RR" first: walk and save; the search text is what follows the character
+// after the option (normally a blank), whatever that character is.
 std::optional<std::string> rescan_then_text(const run& r) {
   if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
   r.full_rescan();
@@ -81,7 +78,8 @@ std::optional<std::string> rescan_then_text(const run& r) {
   return std::string(r.command_line.substr(4));
 }
 
-// 7: a first token, and "/RR" somewhere after it: the token is the text.
+// A first token, and "/RR" somewhere after it: walk and save; the token is
+// the search text.
 std::optional<std::string> text_then_rescan(const run& r) {
   const auto split = split_token(r.command_line, r.p.chars);
   if (!split || !find_text(split->rest, rescan_option)) return std::nullopt;
@@ -90,7 +88,8 @@ std::optional<std::string> text_then_rescan(const run& r) {
   return std::string(split->token);
 }
 
-// 8: anything else is the search text, looked for in the drive's list.
+// Anything else is the search text, looked for in the drive's list, which
+// must exist.
 std::optional<std::string> load_list(const run& r) {
   r.load();
   return std::string(r.command_line);

@@ -16,16 +16,18 @@ namespace leap {
 
 // The drive that holds the current directory.
 struct drive_info {
-  // Names the drive's list file: "C" on the PC; on POSIX the mount point in
-  // systemd's path escaping ("-" for "/", "home" for "/home").
-  std::string letter;
-  // What the walk starts from: "C:" on the PC, the mount point on POSIX.
+  // The drive's part of its list file's name: the letter on the PC ("C");
+  // on POSIX the mount point in systemd's path escaping ("-" for "/", "home"
+  // for "/home").
+  std::string list_name;
+  // What scan_tree walks from: the drive designator on the PC ("C:"), the
+  // mount point on POSIX.
   std::string designator;
   // The text of the root record: "C:\" on the PC, the mount point on POSIX.
   std::string root;
-  // A floppy drive (A or B on the PC; never on POSIX): walked afresh by a run
-  // without argument, its list neither read nor written then.
-  bool floppy = false;
+  // The drive letter, upper case, where drives have letters (the PC:
+  // 'A' and 'B' are its floppy drives); 0 on POSIX.
+  char letter = 0;
 };
 
 // One level of the directory walk: the subdirectories of one directory, in the
@@ -76,7 +78,8 @@ class file_system {
   // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
 
-  // The subdirectories of the root of the drive named by `designator`.
+  // The subdirectories of the root of the drive named by `designator`
+  // (drive_info::designator).
   virtual std::unique_ptr<directory_walk> walk_drive(const std::string& designator) = 0;
 
   // True when a file (not a directory) of that name exists. A missing file or

@@ -84,7 +84,7 @@ std::string posix_file_system::current_directory() {
 
 drive_info posix_file_system::current_drive() {
   const std::string mount = mount_point_of(current_directory());
-  return drive_info{escape_mount_point(mount), mount, mount, false};
+  return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 
 std::string posix_file_system::join_path(std::string_view dir, std::string_view name) {

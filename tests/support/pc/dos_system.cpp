@@ -259,7 +259,8 @@ std::string dos_system::current_directory() {
 
 drive_info dos_system::current_drive() {
   const std::string letter(1, static_cast<char>('A' + current_drive_));
-  return drive_info{letter, letter + ":", letter + ":\\", current_drive_ < 2};
+  return drive_info{
+      .list_name = letter, .designator = letter + ":", .root = letter + ":\\", .letter = letter[0]};
 }
 
 std::string dos_system::join_path(std::string_view dir, std::string_view name) {
