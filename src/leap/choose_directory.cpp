@@ -1,8 +1,8 @@
 #include "leap/choose_directory.h"
 
 #include "leap/banner.h"
-#include "text/path_matcher.h"
 #include "menu/list_menu.h"
+#include "text/path_matcher.h"
 
 namespace leap {
 
@@ -84,7 +84,9 @@ class chooser {
 
   void change_to(std::string_view dir) {
     write_banner(p_.screen);
-    p_.fs.change_directory(std::string(dir));
+    const std::string path(dir);
+    p_.fs.change_directory(path);
+    p_.proc.hand_over_directory(path);
   }
 
   platform& p_;

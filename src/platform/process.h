@@ -1,5 +1,6 @@
-// What the program needs of the process it runs in: its command tail and the
-// directory it keeps its list files in.
+// What the program needs of the process it runs in: its command tail, the
+// directory it keeps its list files in, and the hand-over of the directory it
+// made current to whoever started it.
 #pragma once
 
 #include <string>
@@ -11,8 +12,6 @@ struct program_location_info {
   // "/home/u/.cache/leap/"); empty when the system does not tell (then the
   // list files are in the current directory).
   std::string home_directory;
-  // The program's own file name; obtained with the home directory, not used.
-  std::string file_name;
 };
 
 class process {
@@ -28,6 +27,12 @@ class process {
   // Makes sure the home directory exists before a list file is saved there
   // (POSIX creates it with its parents; the PC has nothing to do).
   virtual void prepare_home_directory(const std::string& home_directory) = 0;
+
+  // Called once the chooser has made `path` the current directory: carries
+  // the change to whoever started the program. The PC has nothing to do (the
+  // system keeps the current directory); on POSIX the shell function reads the
+  // path from standard output and changes there itself.
+  virtual void hand_over_directory(const std::string& path) = 0;
 };
 
 }  // namespace leap

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "leap/directory_list.h"
-#include "posix/files/posix_file_system.h"
-#include "posix/process/posix_process.h"
 #include "error/run_error.h"
+#include "leap/directory_list.h"
+#include "posix/entry/posix_process.h"
+#include "posix/files/posix_file_system.h"
 #include "support/pc/dos_system.h"
 #include "support/posix/temp_dir.h"
 

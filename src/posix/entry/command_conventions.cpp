@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "posix/process/posix_process.h"
+#include "posix/entry/posix_process.h"
 #include "posix/entry/shell_init.h"
 
 namespace leap::posix {

@@ -4,8 +4,8 @@
 
 #include "leap/leap_main.h"
 #include "posix/entry/command_conventions.h"
+#include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
-#include "posix/process/posix_process.h"
 #include "posix/terminal/terminal_display.h"
 #include "posix/text/utf8_charset.h"
 #include "window/window_layer.h"

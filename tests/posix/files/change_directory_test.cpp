@@ -11,6 +11,7 @@
 #include <string>
 
 #include "error/run_error.h"
+#include "posix/entry/posix_process.h"
 
 namespace leap::posix {
 namespace {
@@ -59,11 +60,15 @@ class ChangeDirectory : public ::testing::Test {
   fs::path start_;
 };
 
-TEST_F(ChangeDirectory, ChangesAndPrintsThePathWithANewline) {
+TEST_F(ChangeDirectory, ChangesAndHandsThePathOverWithANewline) {
   // Every byte a name can hold must reach the shell unchanged.
   const fs::path target = root_ / "a b\n$'\"-\xff";
   fs::create_directories(target);
-  const auto printed = captured_stdout(root_ / "out", [&] { change_directory(target); });
+  posix_process proc(0, nullptr);
+  const auto printed = captured_stdout(root_ / "out", [&] {
+    change_directory(target);
+    proc.hand_over_directory(target);
+  });
   EXPECT_EQ(printed, target.string() + "\n");
   EXPECT_EQ(fs::current_path(), target);
 }

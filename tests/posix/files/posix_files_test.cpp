@@ -5,12 +5,12 @@
 
 #include <cerrno>
 
-#include "leap/directory_list.h"
-#include "posix/errors/dos_error.h"
-#include "posix/mounts/mount_point.h"
-#include "posix/files/posix_file_system.h"
-#include "posix/process/posix_process.h"
 #include "error/run_error.h"
+#include "leap/directory_list.h"
+#include "posix/entry/posix_process.h"
+#include "posix/errors/dos_error.h"
+#include "posix/files/posix_file_system.h"
+#include "posix/mounts/mount_point.h"
 #include "support/posix/temp_dir.h"
 
 namespace leap {

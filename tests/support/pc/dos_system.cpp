@@ -358,8 +358,10 @@ std::string dos_system::command_line() {
 program_location_info dos_system::program_location() {
   if (dos_major_ < 3) return {};
   const auto split = program_file_.find_last_of("\\:");
-  if (split == std::string::npos) return {"", program_file_};
-  return {program_file_.substr(0, split + 1), program_file_.substr(split + 1)};
+  if (split == std::string::npos) return {};
+  return {program_file_.substr(0, split + 1)};
 }
+
+void dos_system::hand_over_directory(const std::string&) {}
 
 }  // namespace leap::pc

@@ -102,6 +102,7 @@ class dos_system : public file_system, public process {
   std::string command_line() override;
   program_location_info program_location() override;
   void prepare_home_directory(const std::string&) override {}
+  void hand_over_directory(const std::string& path) override;
 
  private:
   friend class dos_directory_walk;

@@ -1,10 +1,13 @@
-#include "posix/process/posix_process.h"
+#include "posix/entry/posix_process.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include "posix/entry/shell_init.h"
 #include "posix/errors/dos_error.h"
 
 namespace leap::posix {
@@ -36,8 +39,7 @@ posix_process::posix_process(int argc, const char* const* argv) : argc_(argc), a
 std::string posix_process::command_line() { return join_arguments(argc_, argv_); }
 
 program_location_info posix_process::program_location() {
-  const std::string home = list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-  return {home, argc_ > 0 ? argv_[0] : "leap"};
+  return {list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))};
 }
 
 void posix_process::prepare_home_directory(const std::string& home_directory) {
@@ -48,6 +50,16 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
     throw_errno(errno, "cannot create the list directory", prefix, missing_means::path);
+  }
+}
+
+void posix_process::hand_over_directory(const std::string& path) {
+  std::fwrite(path.data(), 1, path.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  if (::isatty(STDOUT_FILENO)) {
+    const char* shell = std::getenv("SHELL");
+    std::fputs(install_hint(shell ? shell : "").c_str(), stderr);
   }
 }
 

@@ -1,5 +1,5 @@
 // The process on POSIX: the command tail from argv, the list files in the
-// user's cache directory.
+// user's cache directory, the chosen directory handed to the shell function.
 #pragma once
 
 #include "platform/process.h"
@@ -12,6 +12,10 @@ class posix_process : public process {
   std::string command_line() override;
   program_location_info program_location() override;
   void prepare_home_directory(const std::string& home_directory) override;
+  // Prints `path` and a newline on standard output, where the shell function
+  // (shell_init.h) picks it up; when standard output is a terminal, so that no
+  // function reads it, also says on standard error how to install one.
+  void hand_over_directory(const std::string& path) override;
 
  private:
   int argc_;
