@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace leap {
 
@@ -33,6 +34,11 @@ class process {
   // system keeps the current directory); on POSIX the shell function reads the
   // path from standard output and changes there itself.
   virtual void hand_over_directory(const std::string& path) = 0;
+
+  // One line of advice for the user (`line` without its line end), for what
+  // the run cannot say otherwise: what to do about a stale list, say. POSIX
+  // writes it on standard error; the PC gives no such advice.
+  virtual void hint(std::string_view line) = 0;
 };
 
 }  // namespace leap

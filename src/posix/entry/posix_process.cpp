@@ -63,4 +63,10 @@ void posix_process::hand_over_directory(const std::string& path) {
   }
 }
 
+void posix_process::hint(std::string_view line) {
+  std::string text(line);
+  text.push_back('\n');
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 }  // namespace leap::posix

@@ -16,6 +16,7 @@ class posix_process : public process {
   // (shell_init.h) picks it up; when standard output is a terminal, so that no
   // function reads it, also says on standard error how to install one.
   void hand_over_directory(const std::string& path) override;
+  void hint(std::string_view line) override;
 
  private:
   int argc_;

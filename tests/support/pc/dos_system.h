@@ -103,6 +103,10 @@ class dos_system : public file_system, public process {
   program_location_info program_location() override;
   void prepare_home_directory(const std::string&) override {}
   void hand_over_directory(const std::string& path) override;
+  void hint(std::string_view line) override { hints.emplace_back(line); }
+
+  // Every hint given, in order (the PC program gives none).
+  std::vector<std::string> hints;
 
  private:
   friend class dos_directory_walk;
