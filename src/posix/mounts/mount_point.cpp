@@ -2,7 +2,18 @@
 
 #include <cstdio>
 
+#include "posix/mounts/mount_table.h"
+
 namespace leap::posix {
+
+std::string mount_point_of(const std::string& real_path) {
+  // Of equal mount points the one mounted last wins: it is the visible one.
+  std::string best = "/";
+  for (const std::string& point : mount_points()) {
+    if (holds_path(point, real_path) && point.size() >= best.size()) best = point;
+  }
+  return best;
+}
 
 bool holds_path(const std::string& mount_point, const std::string& path) {
   if (mount_point == "/") return !path.empty() && path[0] == '/';

@@ -1,4 +1,4 @@
-// Which mounted file system holds a directory.
+// Which mounted file system holds a directory, and how its name is written.
 #pragma once
 
 #include <string>

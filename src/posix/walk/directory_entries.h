@@ -1,6 +1,6 @@
-// Reading the entries of one open directory, and the mount points of the
-// system: the two steps of the walk that differ between Linux and macOS
-// (directory_entries_linux.cpp, directory_entries_macos.cpp).
+// Reading the entries of one open directory: the step of the walk that
+// differs between Linux and macOS (directory_entries_linux.cpp,
+// directory_entries_macos.cpp).
 #pragma once
 
 #include <string>
@@ -29,8 +29,5 @@ class entry_sink {
 // 0, or the errno of a read that failed; the entries before it were handed on.
 // The position of `fd` is left at the end of the directory.
 int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
-
-// The mount points of the system as absolute paths, in mount order.
-std::vector<std::string> mount_points();
 
 }  // namespace leap::posix

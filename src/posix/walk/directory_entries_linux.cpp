@@ -1,16 +1,13 @@
 // Linux: the entries come straight from getdents64 into a large buffer, which
 // costs one system call per few hundred entries instead of readdir's extra
-// calls, and the mount points from /proc/self/mountinfo.
+// calls.
 #include <dirent.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "posix/walk/directory_entries.h"
-#include "posix/mounts/mount_point.h"
 
 namespace leap::posix {
 
@@ -46,20 +43,6 @@ int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink) 
       at += entry->d_reclen;
     }
   }
-}
-
-std::vector<std::string> mount_points() {
-  // Each line: mount id, parent id, major:minor, root, mount point, ...
-  std::vector<std::string> points;
-  std::ifstream mountinfo("/proc/self/mountinfo");
-  std::string line;
-  while (std::getline(mountinfo, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, device, root, point;
-    if (fields >> id >> parent >> device >> root >> point)
-      points.push_back(unescape_mountinfo(point));
-  }
-  return points;
 }
 
 }  // namespace leap::posix

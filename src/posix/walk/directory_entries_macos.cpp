@@ -1,9 +1,6 @@
 // macOS: the entries through readdir on a duplicate of the descriptor (closedir
-// closes the descriptor it was given, and the caller keeps its own), and the
-// mount points from getmntinfo.
+// closes the descriptor it was given, and the caller keeps its own).
 #include <dirent.h>
-#include <sys/mount.h>
-#include <sys/param.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,14 +33,6 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
   }
   closedir(dir);
   return err;
-}
-
-std::vector<std::string> mount_points() {
-  std::vector<std::string> points;
-  struct statfs* mounts = nullptr;
-  const int count = getmntinfo(&mounts, MNT_NOWAIT);
-  for (int i = 0; i < count; ++i) points.emplace_back(mounts[i].f_mntonname);
-  return points;
 }
 
 }  // namespace leap::posix

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "posix/errors/dos_error.h"
+#include "posix/mounts/mount_table.h"
 #include "posix/walk/directory_entries.h"
 
 namespace leap::posix {

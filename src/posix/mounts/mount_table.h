@@ -1,0 +1,15 @@
+// The system's table of mounted file systems: the one place it is read
+// (Linux: /proc/self/mountinfo; macOS: getmntinfo), for the current drive and
+// for the mount points the walk must not enter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace leap::posix {
+
+// The mount points of the system as absolute paths, in mount order (of
+// several mounts on one point, the one mounted last is the visible one).
+std::vector<std::string> mount_points();
+
+}  // namespace leap::posix
