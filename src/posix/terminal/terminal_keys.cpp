@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "posix/terminal/utf8_glyphs.h"
+#include "text/utf8.h"
 
 // Last: terminfo's header defines macros with common names (columns, lines).
 #include <curses.h>
