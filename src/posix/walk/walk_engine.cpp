@@ -12,6 +12,7 @@
 #include <new>
 #include <system_error>
 
+#include "error/run_error.h"
 #include "posix/errors/dos_error.h"
 #include "posix/mounts/mount_table.h"
 #include "posix/walk/directory_entries.h"
@@ -131,18 +132,26 @@ walk_engine::~walk_engine() {
   if (root_fd_ >= 0) close(root_fd_);
 }
 
+// Frees every listing still held, depth first through the nodes themselves,
+// so that no memory is needed for it: it also runs when memory ran out.
+// A listing's `count` counts down the children still to look at.
 void walk_engine::free_everything() {
-  std::vector<listing*> all;
-  if (root_.result != nullptr) all.push_back(root_.result);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    listing* l = all[i];
-    for (std::uint32_t c = 0; c < l->count; ++c) {
-      if (l->children()[c].result != nullptr) all.push_back(l->children()[c].result);
+  node* at = &root_;
+  while (at != nullptr) {
+    listing* l = at->result;
+    if (l == nullptr) {
+      at = at->parent;
+      continue;
     }
-  }
-  for (listing* l : all) {
+    if (l->count > 0) {
+      node* child = &l->children()[--l->count];
+      if (child->result != nullptr) at = child;
+      continue;
+    }
     if (l->fd >= 0 && l->unopened.load() > 0) close(l->fd);
     ::operator delete(l);
+    at->result = nullptr;
+    at = at->parent;
   }
 }
 
@@ -205,7 +214,16 @@ bool walk_engine::queue_children(listing* l, entry* next) {
   std::uint32_t queued = 0;
   for (std::uint32_t i = count; i-- > 0;) {
     if (children[i].mount_point) continue;
-    queue_.push_back({l, &children[i]});
+    try {
+      queue_.push_back({l, &children[i]});
+    } catch (const std::bad_alloc&) {
+      // No room to queue the rest: the walker lists them itself when it
+      // gets there. Each gives back the reference it was counted with.
+      for (std::uint32_t j = i + 1; j-- > 0;) {
+        if (!children[j].mount_point) release(l);
+      }
+      break;
+    }
     ++queued;
   }
   bool took = false;
@@ -237,6 +255,14 @@ void walk_engine::reach(node* n) {
       n->state.wait(state, std::memory_order_acquire);
     }
   }
+  if (n->error == failed_otherwise) {
+    std::lock_guard lock(failure_mutex_);
+    std::rethrow_exception(failure_);
+  }
+  if (n->error == ENOMEM) {
+    throw run_error(error_number::memory_exhausted,
+                    "out of memory while reading the directory " + path_of(n));
+  }
   if (n->error != 0) {
     throw_errno(n->error, "cannot read the directory", path_of(n), missing_means::path);
   }
@@ -263,18 +289,34 @@ listing* walk_engine::list(node* n, scratch& s) {
     if (!quietly_not_walked(-fd)) n->error = -fd;
     return nullptr;
   }
-  s.fd = fd;
-  s.mounts = n->mounts;
-  s.names.clear();
-  s.children.clear();
-  const int err = options_.read_entries(fd, s.buffer, s);
-  if (err != 0) {
-    // A directory removed while open reads as ENOENT: vanished, like the rest.
+  try {
+    s.fd = fd;
+    s.mounts = n->mounts;
+    s.names.clear();
+    s.children.clear();
+    const int err = options_.read_entries(fd, s.buffer, s);
+    if (err != 0) {
+      // A directory removed while open reads as ENOENT: vanished, like the rest.
+      close(fd);
+      if (!quietly_not_walked(err)) n->error = err;
+      return nullptr;
+    }
+    n->result = make_listing(fd, n, s);
+  } catch (const std::bad_alloc&) {
+    // Kept in the node like any other failure, so that the walk ends with
+    // 1002 where the sequential walk would have run out, whichever thread
+    // ran out here.
     close(fd);
-    if (!quietly_not_walked(err)) n->error = err;
+    n->error = ENOMEM;
+    return nullptr;
+  } catch (...) {
+    // Anything else is kept whole and rethrown to the walker in the same place.
+    close(fd);
+    std::lock_guard lock(failure_mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    n->error = failed_otherwise;
     return nullptr;
   }
-  n->result = make_listing(fd, n, s);
   // Decided before n is published: from then on the walker may free a listing
   // that has nothing to queue.
   return n->result != nullptr && n->result->unopened.load(std::memory_order_relaxed) > 0 ? n->result

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,9 +45,9 @@ struct node {
   const char* name = nullptr;  // NUL-terminated; the root's is its path
   std::uint32_t name_size = 0;
   std::atomic<std::uint8_t> state{unclaimed};
-  bool mount_point = false;            // another file system's: listed as empty, never opened
-  bool finished = false;               // the walker has been through its whole subtree
-  int error = 0;                       // errno of a failure that ends the walk when reached
+  bool mount_point = false;  // another file system's: listed as empty, never opened
+  bool finished = false;     // the walker has been through its whole subtree
+  int error = 0;  // errno of a failure that ends the walk when reached (ENOMEM: out of memory)
   const mount_trie* mounts = nullptr;  // mount points below, or null
   listing* result = nullptr;           // null: no subdirectories (or not listed)
 
@@ -134,6 +135,12 @@ class walk_engine {
   bool stop_ = false;         // guarded by mutex_
   std::atomic<bool> stopping_{false};
   int idle_ = 0;  // guarded by mutex_
+
+  // A failure other than of the system or of memory (none is known), kept
+  // for the walker; node::error is failed_otherwise where it happened.
+  static constexpr int failed_otherwise = -1;
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
 
   std::unique_ptr<scratch> walker_scratch_;
   std::vector<std::thread> workers_;
