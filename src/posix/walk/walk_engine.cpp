@@ -15,6 +15,7 @@
 #include "error/run_error.h"
 #include "posix/errors/dos_error.h"
 #include "posix/mounts/mount_table.h"
+#include "posix/walk/descriptor_plan.h"
 #include "posix/walk/directory_entries.h"
 
 namespace leap::posix {
@@ -45,12 +46,9 @@ bool quietly_not_walked(int err) {
   return err == EACCES || err == EPERM || err == ENOENT || err == ENOTDIR || err == ELOOP;
 }
 
-int descriptor_budget() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
-  const rlim_t soft = limit.rlim_cur == RLIM_INFINITY ? rlim_t{1} << 20 : limit.rlim_cur;
-  // Half the limit, leaving the rest to the program's other files.
-  return static_cast<int>(std::min<rlim_t>(soft / 2, rlim_t{1} << 20));
+std::string real_path_of(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) == nullptr ? path : std::string(real);
 }
 
 }  // namespace
@@ -92,20 +90,21 @@ int walk_options::default_workers() {
 
 walk_engine::walk_engine(std::string root, walk_options options)
     : root_path_(std::move(root)),
+      real_root_(real_path_of(root_path_)),
       options_(options),
-      mounts_([this] {
-        char real[PATH_MAX];
-        if (realpath(root_path_.c_str(), real) == nullptr) return mount_trie{};
-        return mount_trie::below(real, mount_points());
-      }()),
-      descriptor_budget_(descriptor_budget()),
+      mounts_(mount_trie::below(real_root_, mount_points())),
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
   root_.mounts = mounts_.empty() ? nullptr : &mounts_;
-  root_fd_ = open(root_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (root_fd_ < 0) root_error_ = errno;
-  start_workers(options_.workers);
+  const descriptor_plan plan = plan_descriptors(spare_descriptors(), options_.workers);
+  descriptor_budget_ = plan.parents;
+  whole_paths_ = plan.whole_paths;
+  if (!whole_paths_) {
+    root_fd_ = open(root_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (root_fd_ < 0) root_error_ = errno;
+  }
+  start_workers(plan.workers);
 }
 
 void walk_engine::start_workers(int count) {
@@ -324,6 +323,7 @@ listing* walk_engine::list(node* n, scratch& s) {
 }
 
 int walk_engine::open_directory(node* n, scratch& s) {
+  if (whole_paths_) return open_by_whole_path(n);
   if (n->parent == nullptr) {
     if (root_fd_ < 0) return -root_error_;
     const int fd = fcntl(root_fd_, F_DUPFD_CLOEXEC, 0);
@@ -355,6 +355,12 @@ int walk_engine::open_by_chain(node* n, scratch& s) {
     fd = next;
   }
   return fd;
+}
+
+// With one descriptor to spare, a directory is opened by its whole path,
+// which is within the system's limit as the walk never goes beyond it.
+int walk_engine::open_by_whole_path(const node* n) const {
+  return open_directory_by_path(path_below(real_root_, n).c_str());
 }
 
 listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
@@ -403,10 +409,12 @@ listing_view walk_engine::children_of(node* n) const {
   return {n->result->children(), n->result->count};
 }
 
-std::string walk_engine::path_of(const node* n) const {
+std::string walk_engine::path_of(const node* n) const { return path_below(root_path_, n); }
+
+std::string walk_engine::path_below(const std::string& root, const node* n) {
   std::vector<std::string_view> names;
   for (const node* at = n; at->parent != nullptr; at = at->parent) names.push_back(at->name_view());
-  std::string path = root_path_;
+  std::string path = root;
   for (auto at = names.rbegin(); at != names.rend(); ++at) {
     if (path.empty() || path.back() != '/') path += '/';
     path += *at;

@@ -103,6 +103,8 @@ class walk_engine {
   };
   struct scratch;
 
+  // The full path of `n` below `root`, which stands for the root node.
+  static std::string path_below(const std::string& root, const node* n);
   void start_workers(int count);
   void work();
   bool claim(node* n);
@@ -110,6 +112,7 @@ class walk_engine {
   void publish(node* n);
   int open_directory(node* n, scratch& s);
   int open_by_chain(node* n, scratch& s);
+  int open_by_whole_path(const node* n) const;
   listing* make_listing(int fd, node* n, scratch& s);
   bool queue_children(listing* l, entry* next);
   bool too_far_ahead() const;
@@ -117,12 +120,14 @@ class walk_engine {
   void free_everything();
 
   const std::string root_path_;
+  const std::string real_root_;  // root_path_ with no symbolic link on it
   const walk_options options_;
   const mount_trie mounts_;
   node root_;
   int root_fd_ = -1;  // kept for the walks that cannot use a parent's descriptor
   int root_error_ = 0;
-  int descriptor_budget_;  // parents' descriptors that may stay open at once
+  int descriptor_budget_ = 0;  // parents' descriptors that may stay open at once
+  bool whole_paths_ = false;   // a single descriptor to spare: no root_fd_, no chains
 
   std::atomic<int> open_descriptors_{0};
   std::atomic<std::int64_t> listed_{0};

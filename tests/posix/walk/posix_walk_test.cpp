@@ -353,17 +353,27 @@ TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
   }
 }
 
-// Any other failure ends the walk where the sequential walk would meet it:
-// out of descriptors, the records so far are a prefix of the whole walk and
-// the error is 7004, too many open files, naming the directory.
-TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
+// The descriptor limit that leaves `spare` descriptors to open: the limit
+// is on their numbers, so free numbers below it are what can be had.
+rlim_t limit_leaving(rlim_t spare) {
+  rlim_t limit = 0;
+  for (rlim_t free = 0; free < spare || ::fcntl(static_cast<int>(limit), F_GETFD) != -1; ++limit) {
+    free += ::fcntl(static_cast<int>(limit), F_GETFD) == -1;
+  }
+  return limit;
+}
+
+// However few descriptors are left, the walk completes while it can have one
+// beyond those open: on fewer threads, opening directories name by name from
+// the root, and at the last by their whole paths. With none it ends at once
+// with 7004, too many open files, naming the root. Ten levels with two
+// subdirectories each keep a descriptor open on every level of the way down.
+TEST(PosixWalk, WalksWithAnyDescriptorToSpareAndEndsWithSevenThousandFourWithout) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' own checks need free descriptors at the moment of the error";
 #endif
   temp_dir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  // Ten levels with two subdirectories each: every directory on the way down
-  // keeps its descriptor open for its second subdirectory.
   std::vector<std::string> level{dir.path()};
   for (int depth = 0; depth < 10; ++depth) {
     std::vector<std::string> below;
@@ -378,18 +388,34 @@ TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
   const std::vector<std::string> whole = testing::reference_walk(dir.path());
 
   for (const int workers : {0, 6}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    std::string skip;
-    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 8, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[0], "7004");
-    EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];
-    EXPECT_NE(got[1].find(dir.path()), std::string::npos) << got[1];
-    got.erase(got.begin(), got.begin() + 2);
-    ASSERT_LT(got.size(), whole.size());
-    EXPECT_GT(got.size(), 0u);
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin()));
+    for (const rlim_t spare : {0, 1, 2, 3, 4, 5, 8, 13}) {
+      SCOPED_TRACE(::testing::PrintToString(workers) + " workers, " +
+                   ::testing::PrintToString(spare) + " descriptors to spare");
+      std::string skip;
+      const std::string out = testing::run_unprivileged(
+          [&](std::string& result) {
+            const rlim_t limit = limit_leaving(spare);
+            const rlimit few{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+            const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+            result = std::to_string(got.error) + '\0' + got.message + '\0' +
+                     testing::join_paths(got.paths);
+          },
+          skip);
+      if (!skip.empty()) GTEST_SKIP() << skip;
+      std::vector<std::string> got = testing::split_paths(out);
+      ASSERT_GE(got.size(), 2u);
+      if (spare == 0) {
+        EXPECT_EQ(got[0], "7004");
+        EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];
+        EXPECT_NE(got[1].find(dir.path()), std::string::npos) << got[1];
+        EXPECT_EQ(got.size(), 2u);
+      } else {
+        EXPECT_EQ(got[0], "0") << got[1];
+        got.erase(got.begin(), got.begin() + 2);
+        EXPECT_TRUE(got == whole) << got.size() << " of " << whole.size();
+      }
+    }
   }
 }
 

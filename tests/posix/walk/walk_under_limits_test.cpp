@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class limited_drive {
   bool mounted() const { return mount_.mounted(); }
   const std::string& why_not() const { return mount_.why_not(); }
   std::string root() const { return dir_ / "drive"; }
+  std::string cache() const { return dir_ / "cache"; }
 
   // `branches` directories of `subdirectories` each, names `name_bytes` long.
   void make_branches(int branches, int subdirectories, std::size_t name_bytes) const {
@@ -93,6 +95,36 @@ TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
   }
   EXPECT_GT(out_of_memory, 0);
   EXPECT_GT(completed, 0);
+}
+
+// A flat directory of 3,000 subdirectories beside a comb forty levels deep
+// (three leaves on every level, so that each level's descriptor would stay
+// open): with only a few descriptors the run walks and saves all of it on
+// fewer threads, down to one descriptor beyond the standard three. (With
+// none the program cannot even be loaded; the walk's own tests hold that
+// case, 7004.)
+TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/prlimit";
+  limited_drive drive;
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  drive.make_branches(1, 3000, 0);
+  std::string spine = drive.root();
+  for (int level = 0; level < 40; ++level) {
+    for (const char* leaf : {"/l1", "/l2", "/l3"}) testing::make_directories(spine + leaf);
+    spine += "/down";
+    testing::make_directories(spine);
+  }
+  const std::size_t directories = 1 + 3001 + 40 * 4;  // with the root's own line
+
+  for (const int descriptors : {4, 5, 6, 10, 12, 20}) {
+    SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+    const testing::command_result r = drive.rescan({"--nofile=" + std::to_string(descriptors)});
+    ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
+    const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+    ASSERT_EQ(lists.size(), 1u);
+    const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), directories);
+  }
 }
 
 }  // namespace
