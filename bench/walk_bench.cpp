@@ -28,6 +28,7 @@ void walk(const std::string& root, leap::posix::walk_options options, leap::reco
   leap::walk_tree(
       leap::posix::start_walk(root, options), root,
       [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
+      fs.longest_path(),
       [&](const std::string& sub) { store.append_record(leap::record_kind::directories, sub); });
 }
 

@@ -96,6 +96,7 @@ walk_engine::walk_engine(std::string root, walk_options options)
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
+  root_.path_size = root_.name_size;
   root_.mounts = mounts_.empty() ? nullptr : &mounts_;
   const descriptor_plan plan = plan_descriptors(spare_descriptors(), options_.workers);
   descriptor_budget_ = plan.parents;
@@ -212,14 +213,14 @@ bool walk_engine::queue_children(listing* l, entry* next) {
   std::unique_lock lock(mutex_);
   std::uint32_t queued = 0;
   for (std::uint32_t i = count; i-- > 0;) {
-    if (children[i].mount_point) continue;
+    if (children[i].not_entered) continue;
     try {
       queue_.push_back({l, &children[i]});
     } catch (const std::bad_alloc&) {
       // No room to queue the rest: the walker lists them itself when it
       // gets there. Each gives back the reference it was counted with.
       for (std::uint32_t j = i + 1; j-- > 0;) {
-        if (!children[j].mount_point) release(l);
+        if (!children[j].not_entered) release(l);
       }
       break;
     }
@@ -381,9 +382,13 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
     child->parent = n;
     child->name = names + c.offset;
     child->name_size = c.size;
-    if (c.mounts != nullptr && c.mounts->is_mount_point()) {
-      // Another file system: stored as a directory, never entered.
-      child->mount_point = true;
+    child->path_size =
+        n->path_size + (n->parent == nullptr && root_path_.ends_with('/') ? 0 : 1) + c.size;
+    if (child->path_size > options_.longest_path ||
+        (c.mounts != nullptr && c.mounts->is_mount_point())) {
+      // Another file system, or a path too long to be chosen: the walker
+      // sees it but never has it entered.
+      child->not_entered = true;
       child->state.store(node::listed, std::memory_order_relaxed);
       listed_.fetch_add(1);
     } else {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -44,9 +45,12 @@ struct node {
   node* parent = nullptr;
   const char* name = nullptr;  // NUL-terminated; the root's is its path
   std::uint32_t name_size = 0;
+  std::uint32_t path_size = 0;  // of the full path: the root's, then "/" and the names
   std::atomic<std::uint8_t> state{unclaimed};
-  bool mount_point = false;  // another file system's: listed as empty, never opened
-  bool finished = false;     // the walker has been through its whole subtree
+  // Listed as empty, never opened: another file system's mount point, or a
+  // directory whose path is beyond walk_options::longest_path.
+  bool not_entered = false;
+  bool finished = false;  // the walker has been through its whole subtree
   int error = 0;  // errno of a failure that ends the walk when reached (ENOMEM: out of memory)
   const mount_trie* mounts = nullptr;  // mount points below, or null
   listing* result = nullptr;           // null: no subdirectories (or not listed)
@@ -60,11 +64,19 @@ struct listing_view {
   std::uint32_t count = 0;
 };
 
+// The longest path the walk enters: what the system can make current
+// (PATH_MAX with its NUL). A longer one cannot be chosen, and a deep chain
+// of directories would otherwise fill memory with its every prefix.
+inline constexpr std::size_t longest_walked_path = PATH_MAX - 1;
+
 struct walk_options {
   // Listing threads besides the walker; 0 lists everything on the walker.
   int workers = default_workers();
   // How many listed directories the workers may be ahead of the walker.
   int lookahead = 1 << 14;
+  // Directories whose full path is longer are not entered (the walker
+  // leaves them out).
+  std::size_t longest_path = longest_walked_path;
   // How the entries of an open directory are read (tests put a failing one
   // here, to make a directory fail where they choose).
   int (*read_entries)(int fd, std::vector<char>& buffer, entry_sink& sink) = read_directory_entries;

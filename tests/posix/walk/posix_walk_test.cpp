@@ -162,15 +162,21 @@ TEST(PosixWalk, KeepsEveryByteOfOddNames) {
   EXPECT_EQ(sorted(got.paths), sorted(expected));
 }
 
-// No recursion and no path length limit: each level is opened relative to
-// its parent, so a path of 20,000 bytes is walked like any other.
-TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
+// No recursion and no limit to the depth: each level is opened relative to
+// its parent. A chain 10,000 levels deep is walked down to the longest path
+// the system can make current; the directories below that level (the chain
+// and a side branch) are counted and left out, and nothing beneath them is
+// read.
+TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
   temp_dir dir;
   constexpr int depth = 10000;
+  const std::size_t limit = posix::longest_walked_path;
+  // The deepest level that fits, and below it the chain goes on beside "side".
+  const int fitting = static_cast<int>((limit - dir.path().size()) / 2);
   int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (int level = 0; level < depth && fd >= 0; ++level) {
     ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-    if (level == depth / 2) {
+    if (level == fitting) {
       ASSERT_EQ(::mkdirat(fd, "side", 0755), 0);
     }
     const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,18 +187,15 @@ TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
   ::close(fd);
 
   for (const int workers : {0, 4}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
     const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
     EXPECT_EQ(got.error, 0) << got.message;
-    ASSERT_EQ(got.paths.size(), depth + 1u);
-    const auto longest = std::max_element(got.paths.begin(), got.paths.end(),
-                                          [](auto& a, auto& b) { return a.size() < b.size(); });
-    EXPECT_EQ(longest->size(), dir.path().size() + 2 * depth);
-    // The side branch halfway down comes right after its parent or after the
-    // whole deeper subtree, as its parent's listing has it.
-    const auto side = std::find_if(got.paths.begin(), got.paths.end(),
-                                   [](auto& p) { return p.ends_with("/side"); });
-    ASSERT_NE(side, got.paths.end());
-    EXPECT_TRUE(side - got.paths.begin() == depth / 2 || side == got.paths.end() - 1);
+    ASSERT_EQ(got.paths.size(), static_cast<std::size_t>(fitting));
+    EXPECT_EQ(got.paths.back().size(), dir.path().size() + 2 * static_cast<std::size_t>(fitting));
+    EXPECT_LE(got.paths.back().size(), limit);
+    EXPECT_EQ(got.left_out, 2u);
+    EXPECT_TRUE(got.first_left_out.starts_with(got.paths.back() + "/")) << got.first_left_out;
+    EXPECT_GT(got.first_left_out.size(), limit);
   }
   testing::remove_tree(dir.path());
 }

@@ -51,6 +51,7 @@ class limited_drive {
   // limits `prlimit_options` (as prlimit takes them).
   testing::command_result rescan(const std::vector<std::string>& prlimit_options) const {
     std::vector<std::string> command{"/usr/bin/prlimit"};
+    if (prlimit_options.empty()) command.clear();
     command.insert(command.end(), prlimit_options.begin(), prlimit_options.end());
     command.insert(command.end(), {LEAP_BINARY, "/rr", "no such text anywhere"});
     return run_command(command, {"XDG_CACHE_HOME=" + (dir_ / "cache")}, root());
@@ -125,6 +126,35 @@ TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
     const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
     EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), directories);
   }
+}
+
+// The system's path limit: a chain deeper than it is walked down to the
+// limit, the list holds what fits, and one line on standard error says how
+// many directories were left out and names the first.
+TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
+  limited_drive drive;
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  int fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < 3000 && fd >= 0; ++level) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = below;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::size_t fitting = (4095 - drive.root().size()) / 2;
+  std::string first = drive.root();
+  for (std::size_t level = 0; level <= fitting; ++level) first += "/d";
+
+  const testing::command_result r = drive.rescan({});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
+  const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+  ASSERT_EQ(lists.size(), 1u);
+  const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), 1 + fitting);
 }
 
 }  // namespace

@@ -23,10 +23,12 @@ walk_result walk_tree(const std::string& root, posix::walk_options options) {
   walk_result result;
   posix::posix_file_system fs;
   try {
-    walk_tree(
+    const walk_summary summary = walk_tree(
         posix::start_walk(root, options), root,
         [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
-        [&](const std::string& sub) { result.paths.push_back(sub); });
+        options.longest_path, [&](const std::string& sub) { result.paths.push_back(sub); });
+    result.left_out = summary.left_out;
+    result.first_left_out = summary.first_left_out;
   } catch (const run_error& e) {
     result.error = e.number();
     result.message = e.what();

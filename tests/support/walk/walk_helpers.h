@@ -18,10 +18,13 @@ struct walk_result {
   std::vector<std::string> paths;  // in walk order
   int error = 0;                   // run_error number, 0 when the walk completed
   std::string message;
+  std::size_t left_out = 0;  // directories with paths beyond the limit
+  std::string first_left_out;
 };
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
-// skipped, root/name joined with "/") and gives every path in order.
+// skipped, root/name joined with "/", paths beyond options.longest_path left
+// out) and gives every path in order.
 walk_result walk_tree(const std::string& root, posix::walk_options options);
 
 // The same walk written the plain way: opendir/readdir in readdir order,
