@@ -18,6 +18,7 @@
 #include "posix/walk/directory_entries.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
+#include "support/walk/tree_shapes.h"
 #include "support/walk/walk_helpers.h"
 
 namespace leap {
@@ -76,6 +77,31 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
         testing::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
     EXPECT_EQ(got.error, 0) << got.message;
     EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no listing of the difference
+  }
+}
+
+// The same promise on every shape of tree the walk must handle alike: bushy,
+// heavy-tailed, wide and flat, deep beside bushy.
+TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
+  using testing::tree_shape;
+  for (const auto& [shape, name] :
+       {std::pair{tree_shape::projects, "projects"}, std::pair{tree_shape::heavy, "heavy"},
+        std::pair{tree_shape::wide, "wide"}, std::pair{tree_shape::deep, "deep"}}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    testing::make_shaped_tree(dir / "tree", shape, 4000, 11);
+    const std::vector<std::string> expected = testing::reference_walk(dir / "tree");
+    ASSERT_GT(expected.size(), 3000u);
+    for (const int workers : {0, 1, 3, 8, 14}) {
+      for (const int lookahead : {16, 1 << 14}) {
+        SCOPED_TRACE(::testing::PrintToString(workers) + " workers, lookahead " +
+                     ::testing::PrintToString(lookahead));
+        const testing::walk_result got =
+            testing::walk_tree(dir / "tree", with_workers(workers, lookahead));
+        EXPECT_EQ(got.error, 0) << got.message;
+        EXPECT_TRUE(got.paths == expected) << got.paths.size() << " of " << expected.size();
+      }
+    }
   }
 }
 
@@ -299,6 +325,33 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
     EXPECT_EQ(got.error, 7031);  // EIO: general failure
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before);
+  }
+}
+
+// The same where the failing directory lies deep in the heaviest branch of
+// a heavy-tailed tree, which the workers reach long before the walker does.
+TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
+  temp_dir dir;
+  testing::make_shaped_tree(dir / "tree", testing::tree_shape::heavy, 4000, 5);
+  const std::vector<std::string> whole = testing::reference_walk(dir / "tree");
+  // The deepest directory of the last fifth of the walk.
+  std::size_t at = whole.size() * 4 / 5;
+  for (std::size_t i = at; i < whole.size(); ++i) {
+    const auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+    if (depth(whole[i]) > depth(whole[at])) at = i;
+  }
+  failing_suffix = whole[at];
+  failing_errno = EIO;
+  const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
+
+  for (const int workers : {0, 3, 14}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    posix::walk_options options = with_workers(workers);
+    options.read_entries = failing_reader;
+    const testing::walk_result got = testing::walk_tree(dir / "tree", options);
+    EXPECT_EQ(got.error, 7031);
+    EXPECT_NE(got.message.find(whole[at]), std::string::npos) << got.message;
+    EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
   }
 }
 
