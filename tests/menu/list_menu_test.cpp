@@ -423,6 +423,17 @@ TEST_F(ListMenuOnASmallScreen, AResizedScreenLaysTheWindowOutAgainWithTheSameIte
   EXPECT_EQ(highlighted_at(13), "ITEM 08");
 }
 
+TEST_F(ListMenuOnASmallScreen, EscWhileTheScreenIsTooSmallCancelsAndGivesTheScreenBack) {
+  add_numbered_items(items_, 3);
+  display_.resize_between_keys({2, 40});
+  display_.type(kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(display_.rows(), (std::vector<std::string>{"", ""}));
+  // The screen is the program's own again: text goes on the screen, not in a window.
+  screen_.write_text("after");
+  EXPECT_EQ(display_.rows()[0], "after");
+}
+
 // The rules the terminal needs: no screen at all, or one smaller than a
 // framed window of one row and one column.
 TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {

@@ -64,7 +64,7 @@ void write_fully(int fd, std::string_view bytes) {
 void inline_output::write_progress(std::string_view line, int columns) {
   line.remove_suffix(1);  // the "\r"
   if (style_ == inline_style::no_terminal) {
-    held_progress_.assign(cut_to_columns(line, kColumnsWithoutTerminal).text);
+    held_progress_.assign(line);  // cut when written: most are replaced before that
     return;
   }
   // Only the newest of the progress lines not yet sent is sent.
@@ -93,7 +93,7 @@ void inline_output::clear_progress() {
 
 void inline_output::release_held_progress() {
   if (held_progress_.empty()) return;
-  pending_.append(held_progress_).append("\n");
+  pending_.append(cut_to_columns(held_progress_, kColumnsWithoutTerminal).text).append("\n");
   held_progress_.clear();
 }
 
