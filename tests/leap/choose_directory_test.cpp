@@ -9,11 +9,12 @@
 #include "leap/record_store.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/watched_display.h"
+#include "window/scan_codes.h"
 
 namespace leap {
 namespace {
 
-constexpr int kDown = 80;
+constexpr int kDown = scan_code::down;
 constexpr int kEnter = 13, kEsc = 27;
 
 const std::string kBanner1 = "LEAP - Directory changer v1.0 Copyright (c) 2026 the LEAP authors";
