@@ -69,9 +69,7 @@ class file_system {
  public:
   virtual ~file_system() = default;
 
-  // The current drive and directory as a stored path ("C:\WORK\SRC", "C:\";
-  // on POSIX the real path, "/home/u/src").
-  virtual std::string current_directory() = 0;
+  // The drive that holds the current directory.
   virtual drive_info current_drive() = 0;
 
   // The full path of `name` inside directory `dir` (PC: a backslash between
