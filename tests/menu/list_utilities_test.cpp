@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error/run_error.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/sim_display.h"
 #include "text/text_arena.h"
@@ -58,17 +59,9 @@ TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
 }
 
 TEST_F(ListUtilitiesTest, OverflowIsError1031) {
-  auto number = [](auto action) {
-    try {
-      action();
-    } catch (const run_error& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([] { framed_size(7, INT_MAX, 1); }), 1031);
-  EXPECT_EQ(number([] { framed_size(7, 1, INT_MAX - 1); }), 1031);
-  EXPECT_EQ(number([&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); }), 1031);
+  testing::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); });
+  testing::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });
+  testing::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); });
 }
 
 TEST_F(ListUtilitiesTest, FindItemByChar) {
