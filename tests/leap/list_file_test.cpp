@@ -166,14 +166,9 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
 
 TYPED_TEST(ListFile, AMissingFileIsErrorFileNotFound) {
   EXPECT_FALSE(this->files.fs().file_exists(this->files.name()));
-  try {
-    this->load();
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), error_number::file_not_found);
-    EXPECT_EQ(exit_status_for(e.number()), 90);
-    EXPECT_NE(std::string(e.what()).find(this->files.name()), std::string::npos) << e.what();
-  }
+  testing::expect_run_error(error_number::file_not_found, [&] { this->load(); },
+                            {this->files.name()});
+  EXPECT_EQ(exit_status_for(error_number::file_not_found), 90);
   this->files.put("");
   EXPECT_TRUE(this->files.fs().file_exists(this->files.name()));
 }
