@@ -19,6 +19,7 @@
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
 #include "posix/terminal/utf8_glyphs.h"
+#include "text/utf8.h"
 
 namespace leap::posix {
 
