@@ -23,13 +23,19 @@ namespace leap::posix {
 // The subdirectories of one directory, in one allocation: this header, then
 // the child nodes, then their NUL-terminated names.
 struct listing {
-  // One reference for the walker, one for every queue entry of a child: the
-  // memory goes when the walker is done with it and no queue entry is left.
+  // One reference for the walker, one while it is pending, one for every
+  // slice of it a worker holds and one for every listing of its children:
+  // the memory goes when the walker is done with it and nothing can still
+  // look at it or at a node in it (a listing's owner and the owner's
+  // ancestors stay where they are as long as the listing does).
   std::atomic<int> refs;
   // Children not yet opened through `fd`; the last one to be opened closes it.
   std::atomic<int> unopened;
   int fd;  // the directory itself, or -1: its children are opened from the root
   std::uint32_t count;
+  node* owner;                   // the directory whose subdirectories these are
+  listing* up;                   // the listing holding `owner` (null for the root's)
+  std::uint32_t next_unstarted;  // the first child not handed out; guarded by mutex_
 
   node* children() { return reinterpret_cast<node*>(this + 1); }
 };
@@ -101,6 +107,7 @@ walk_engine::walk_engine(std::string root, walk_options options)
   const descriptor_plan plan = plan_descriptors(spare_descriptors(), options_.workers);
   descriptor_budget_ = plan.parents;
   whole_paths_ = plan.whole_paths;
+  listers_ = plan.workers + 1;
   if (!whole_paths_) {
     root_fd_ = open(root_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (root_fd_ < 0) root_error_ = errno;
@@ -126,8 +133,8 @@ walk_engine::~walk_engine() {
   }
   work_ready_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  for (const entry& e : queue_) release(e.block);
-  queue_.clear();
+  for (listing* l : pending_) release(l);
+  pending_.clear();
   free_everything();
   if (root_fd_ >= 0) close(root_fd_);
 }
@@ -172,71 +179,112 @@ void walk_engine::publish(node* n) {
 
 void walk_engine::work() {
   scratch s;
-  entry e{};
-  bool have = false;
-  for (;;) {
-    if (!have) {
-      std::unique_lock lock(mutex_);
-      for (;;) {
-        if (stop_) return;
-        if (!queue_.empty() && !too_far_ahead()) break;
-        // A worker that waits with work queued is held back by the lookahead;
-        // the walker wakes it when it has caught up.
-        const bool held_back = !queue_.empty();
-        ++idle_;
-        if (held_back) paused_.fetch_add(1);
-        work_ready_.wait(lock);
-        if (held_back) paused_.fetch_sub(1);
-        --idle_;
-      }
-      e = queue_.back();
-      queue_.pop_back();
-    }
-    have = false;
-    listing* const block = e.block;
-    if (claim(e.n)) {
-      listing* l = list(e.n, s);
-      publish(e.n);
-      if (l != nullptr) have = queue_children(l, &e);
-    }
-    release(block);
-    if (have && stopping_.load(std::memory_order_relaxed)) {
-      release(e.block);
-      return;
-    }
+  slice taken;
+  while (wait_for_slice(taken)) {
+    list_slice(taken, s);
+    release(taken.block);
   }
 }
 
-bool walk_engine::queue_children(listing* l, entry* next) {
-  const std::uint32_t count = l->count;
-  node* children = l->children();
+// Waits until there is work the lookahead allows and takes it; false when
+// the walk is over.
+bool walk_engine::wait_for_slice(slice& taken) {
   std::unique_lock lock(mutex_);
-  std::uint32_t queued = 0;
-  for (std::uint32_t i = count; i-- > 0;) {
-    if (children[i].not_entered) continue;
-    try {
-      queue_.push_back({l, &children[i]});
-    } catch (const std::bad_alloc&) {
-      // No room to queue the rest: the walker lists them itself when it
-      // gets there. Each gives back the reference it was counted with.
-      for (std::uint32_t j = i + 1; j-- > 0;) {
-        if (!children[j].not_entered) release(l);
-      }
-      break;
-    }
-    ++queued;
+  for (;;) {
+    if (stop_) return false;
+    if (!pending_.empty() && !too_far_ahead()) break;
+    // A worker that waits with work pending is held back by the lookahead;
+    // the walker wakes it when it has caught up.
+    const bool held_back = !pending_.empty();
+    ++idle_;
+    if (held_back) paused_.fetch_add(1);
+    work_ready_.wait(lock);
+    if (held_back) paused_.fetch_sub(1);
+    --idle_;
   }
-  bool took = false;
-  if (next != nullptr && queued > 0 && !too_far_ahead()) {
-    *next = queue_.back();
-    queue_.pop_back();
-    --queued;
-    took = true;
-  }
-  const int wake = std::min<int>(static_cast<int>(queued), idle_);
+  taken = take_slice();
+  // Work left for another idle worker: wake one, which wakes the next in turn.
+  const bool more = !pending_.empty() && idle_ > 0;
   lock.unlock();
-  for (int i = 0; i < wake; ++i) work_ready_.notify_one();
-  return took;
+  if (more) work_ready_.notify_one();
+  return true;
+}
+
+// The next few children of the pending listing needed first: about a share
+// of them for each lister, so that a big directory goes out to every idle
+// worker at once, and at most `most` so that none runs far ahead of the
+// others. Called with mutex_ held and pending_ not empty.
+walk_engine::slice walk_engine::take_slice() {
+  constexpr std::uint32_t most = 64;
+  listing* l = pending_.back();
+  const std::uint32_t left = l->count - l->next_unstarted;
+  const auto listers = static_cast<std::uint32_t>(listers_);
+  const std::uint32_t size = std::clamp(left / (2 * listers), std::uint32_t{1}, most);
+  slice taken{l, l->next_unstarted, l->next_unstarted + size};
+  l->next_unstarted = taken.end;
+  if (taken.end == l->count) {
+    pending_.pop_back();  // the slice takes over the pending listing's reference
+  } else {
+    l->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  return taken;
+}
+
+void walk_engine::list_slice(const slice& taken, scratch& s) {
+  node* children = taken.block->children();
+  for (std::uint32_t i = taken.begin; i < taken.end; ++i) {
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    node* n = &children[i];
+    // The walker may have listed it already, or it is not to be entered.
+    if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
+    listing* l = list(n, s);
+    publish(n);
+    if (l != nullptr) add_pending(l);
+  }
+}
+
+// Whether the children of `a` are needed by the walker before those of `b`:
+// below a directory comes before its later siblings, so a listing comes
+// before the listings of its ancestors, and otherwise the one whose directory
+// comes first in pre-order comes first.
+bool walk_engine::needed_sooner(const listing* a, const listing* b) {
+  const node* x = a->owner;
+  const node* y = b->owner;
+  while (x->depth > y->depth) x = x->parent;
+  if (x == b->owner) return true;  // a is below b
+  while (y->depth > x->depth) y = y->parent;
+  if (y == a->owner) return false;  // b is below a
+  while (x->parent != y->parent) {
+    x = x->parent;
+    y = y->parent;
+  }
+  return x->index < y->index;
+}
+
+// Makes `l` pending (its children are listed by whoever gets there first)
+// and wakes an idle worker for it.
+void walk_engine::add_pending(listing* l) {
+  std::unique_lock lock(mutex_);
+  try {
+    // Mostly the new listing is below the last one taken, and goes last.
+    if (pending_.empty() || needed_sooner(l, pending_.back())) {
+      pending_.push_back(l);
+    } else {
+      const auto at =
+          std::lower_bound(pending_.begin(), pending_.end(), l,
+                           [](const listing* p, const listing* q) { return needed_sooner(q, p); });
+      pending_.insert(at, l);
+    }
+  } catch (const std::bad_alloc&) {
+    // No room to keep it: the walker lists its children itself when it gets
+    // there.
+    lock.unlock();
+    release(l);
+    return;
+  }
+  const bool wake = idle_ > 0 && !too_far_ahead();
+  lock.unlock();
+  if (wake) work_ready_.notify_one();
 }
 
 void walk_engine::reach(node* n) {
@@ -245,15 +293,12 @@ void walk_engine::reach(node* n) {
     std::lock_guard lock(mutex_);
     work_ready_.notify_all();
   }
-  std::uint8_t state = n->state.load(std::memory_order_acquire);
-  if (state == node::unclaimed && claim(n)) {
+  if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
     publish(n);
-    if (l != nullptr && !workers_.empty()) queue_children(l, nullptr);
+    if (l != nullptr && listers_ > 1) add_pending(l);
   } else {
-    while ((state = n->state.load(std::memory_order_acquire)) != node::listed) {
-      n->state.wait(state, std::memory_order_acquire);
-    }
+    wait_until_listed(n);
   }
   if (n->error == failed_otherwise) {
     std::lock_guard lock(failure_mutex_);
@@ -268,19 +313,25 @@ void walk_engine::reach(node* n) {
   }
 }
 
-void walk_engine::finish(node* n) {
-  n->finished = true;
-  listing* l = n->result;
-  if (l == nullptr) return;
-  for (std::uint32_t c = 0; c < l->count; ++c) {
-    if (!l->children()[c].finished) return;  // a subtree still in use: freed at the end
+void walk_engine::wait_until_listed(node* n) {
+  std::uint8_t state = 0;
+  while ((state = n->state.load(std::memory_order_acquire)) != node::listed) {
+    n->state.wait(state, std::memory_order_acquire);
   }
+}
+
+void walk_engine::finish(node* n) {
+  listing* l = n->result;
   n->result = nullptr;
   release(l);
 }
 
 void walk_engine::release(listing* l) {
-  if (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(l);
+  while (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    listing* const up = l->up;
+    ::operator delete(l);
+    l = up;
+  }
 }
 
 listing* walk_engine::list(node* n, scratch& s) {
@@ -380,6 +431,8 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
     const scratch::child& c = s.children[i];
     node* child = new (&children[i]) node{};
     child->parent = n;
+    child->index = i;
+    child->depth = n->depth + 1;
     child->name = names + c.offset;
     child->name_size = c.size;
     child->path_size =
@@ -397,7 +450,11 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
     }
   }
   l->count = count;
-  l->refs.store(1 + (workers_.empty() ? 0 : openable), std::memory_order_relaxed);
+  l->owner = n;
+  l->up = n->parent == nullptr ? nullptr : n->parent->result;
+  if (l->up != nullptr) l->up->refs.fetch_add(1, std::memory_order_relaxed);
+  l->next_unstarted = 0;
+  l->refs.store(1 + (listers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
   l->unopened.store(openable, std::memory_order_relaxed);
   l->fd = -1;
   if (openable > 0 && open_descriptors_.fetch_add(1) < descriptor_budget_) {

@@ -4,13 +4,18 @@
 // The walker (scan_tree, through directory_walk.h) goes through the tree one
 // directory at a time, depth first, exactly as a sequential walk would. Each
 // directory is a `node`; listing a node reads its subdirectories into a
-// `listing`, whose child nodes are queued for the workers. Workers take the
-// newest queued node first, so together they run a little ahead of the walker
-// in its own order; when the walker reaches a node nobody has started, it
-// lists it itself, so it never waits for work that is not under way, and a
-// walk with no workers is the plain sequential walk. A node's failure is
-// kept in the node and thrown only when the walker reaches it, so the records
-// and the error are those of the sequential walk.
+// `listing`. A listing whose children are still to be listed is pending:
+// the pending listings are kept in the order the walker will need their
+// children (deepest first, then in pre-order), and an idle worker takes the
+// next few unstarted children of the first one, so the workers together list
+// what the walker needs soonest, however the tree is shaped. A big directory
+// is handed out a slice at a time to as many workers as are idle, and a
+// worker sleeps only when nothing is pending; it is woken only when work
+// comes that it can take. When the walker reaches a node nobody has started,
+// it lists it itself, so it never waits for work that is not under way, and
+// a walk with no workers is the plain sequential walk. A node's failure is
+// kept in the node and thrown only when the walker reaches it, so the
+// records and the error are those of the sequential walk.
 //
 // Directories are opened relative to their parent's descriptor (openat), which
 // costs one path lookup step per directory and puts no limit on the length of
@@ -46,11 +51,12 @@ struct node {
   const char* name = nullptr;  // NUL-terminated; the root's is its path
   std::uint32_t name_size = 0;
   std::uint32_t path_size = 0;  // of the full path: the root's, then "/" and the names
+  std::uint32_t index = 0;      // among its parent's subdirectories
+  std::uint32_t depth = 0;      // the root's is 0
   std::atomic<std::uint8_t> state{unclaimed};
   // Listed as empty, never opened: another file system's mount point, or a
   // directory whose path is beyond walk_options::longest_path.
   bool not_entered = false;
-  bool finished = false;  // the walker has been through its whole subtree
   int error = 0;  // errno of a failure that ends the walk when reached (ENOMEM: out of memory)
   const mount_trie* mounts = nullptr;  // mount points below, or null
   listing* result = nullptr;           // null: no subdirectories (or not listed)
@@ -99,7 +105,7 @@ class walk_engine {
   void reach(node* n);
 
   // Called when the walker has been through all of `n`'s subdirectories; gives
-  // back the memory of its listing once every subtree below is done.
+  // back the memory of its listing once no worker can still need it.
   void finish(node* n);
 
   // The subdirectories of `n`, once reached.
@@ -109,9 +115,11 @@ class walk_engine {
   std::string path_of(const node* n) const;
 
  private:
-  struct entry {
-    listing* block;  // the listing holding `n` (null for the root)
-    node* n;
+  // Children [begin, end) of a listing, taken by one worker to list in turn.
+  struct slice {
+    listing* block = nullptr;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
   };
   struct scratch;
 
@@ -119,6 +127,12 @@ class walk_engine {
   static std::string path_below(const std::string& root, const node* n);
   void start_workers(int count);
   void work();
+  bool wait_for_slice(slice& taken);
+  slice take_slice();
+  void list_slice(const slice& taken, scratch& s);
+  void add_pending(listing* l);
+  static bool needed_sooner(const listing* a, const listing* b);
+  void wait_until_listed(node* n);
   bool claim(node* n);
   listing* list(node* n, scratch& s);
   void publish(node* n);
@@ -126,7 +140,6 @@ class walk_engine {
   int open_by_chain(node* n, scratch& s);
   int open_by_whole_path(const node* n) const;
   listing* make_listing(int fd, node* n, scratch& s);
-  bool queue_children(listing* l, entry* next);
   bool too_far_ahead() const;
   void release(listing* l);
   void free_everything();
@@ -140,6 +153,7 @@ class walk_engine {
   int root_error_ = 0;
   int descriptor_budget_ = 0;  // parents' descriptors that may stay open at once
   bool whole_paths_ = false;   // a single descriptor to spare: no root_fd_, no chains
+  int listers_ = 1;            // the walker and the workers it was planned with
 
   std::atomic<int> open_descriptors_{0};
   std::atomic<std::int64_t> listed_{0};
@@ -148,10 +162,12 @@ class walk_engine {
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
-  std::vector<entry> queue_;  // newest last; guarded by mutex_
-  bool stop_ = false;         // guarded by mutex_
+  // Listings with children not yet handed out, the one the walker needs
+  // first at the back; guarded by mutex_.
+  std::vector<listing*> pending_;
+  bool stop_ = false;  // guarded by mutex_
   std::atomic<bool> stopping_{false};
-  int idle_ = 0;  // guarded by mutex_
+  int idle_ = 0;  // workers waiting for work; guarded by mutex_
 
   // A failure other than of the system or of memory (none is known), kept
   // for the walker; node::error is failed_otherwise where it happened.

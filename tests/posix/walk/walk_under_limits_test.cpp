@@ -105,6 +105,9 @@ TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
 // none the program cannot even be loaded; the walk's own tests hold that
 // case, 7004.)
 TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors at every virtual call";
+#endif
   if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/prlimit";
   limited_drive drive;
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
