@@ -30,7 +30,7 @@ int spare_descriptors() {
   return soft - open;
 }
 
-descriptor_plan plan_descriptors(int spare, int requested) {
+handle_plan plan_descriptors(int spare, int requested) {
   // A lister holds the directory it reads (and what reading it takes), or
   // while it opens one name by name the one before it as well.
   const int per_lister = 2 + descriptors_per_read;

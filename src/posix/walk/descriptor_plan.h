@@ -6,17 +6,13 @@
 // root, and with a single descriptor to spare by its whole path.
 #pragma once
 
-namespace leap::posix {
+#include "walk/directory_lister.h"
 
-struct descriptor_plan {
-  int workers = 0;           // listing threads besides the walker
-  int parents = 0;           // parents' descriptors that may stay open at once
-  bool whole_paths = false;  // no root descriptor: each directory by its whole path
-};
+namespace leap::posix {
 
 // `spare` is how many descriptors the process may still open; `requested`
 // the listing threads asked for besides the walker.
-descriptor_plan plan_descriptors(int spare, int requested);
+handle_plan plan_descriptors(int spare, int requested);
 
 // How many descriptors the process may still open (the limit less those
 // open now).

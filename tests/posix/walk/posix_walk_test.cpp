@@ -16,6 +16,7 @@
 
 #include "error/run_error.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/posix_lister.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
 #include "support/walk/tree_shapes.h"
@@ -32,8 +33,8 @@ std::vector<std::string> sorted(std::vector<std::string> paths) {
   return paths;
 }
 
-posix::walk_options with_workers(int workers, int lookahead = 1 << 14) {
-  posix::walk_options options;
+walk_options with_workers(int workers, int lookahead = 1 << 14) {
+  walk_options options;
   options.workers = workers;
   options.lookahead = lookahead;
   return options;
@@ -290,19 +291,32 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   }
 }
 
-// A reader of directory entries that fails for the directory whose path
-// ends with `failing_suffix`, with `failing_errno`.
-std::string failing_suffix;
-int failing_errno = 0;
-int failing_reader(int fd, std::vector<char>& buffer, posix::entry_sink& sink) {
-  char path[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
-  if (size > 0 &&
-      std::string_view(path, static_cast<std::size_t>(size)).ends_with(failing_suffix)) {
-    return failing_errno;
+// The POSIX lister, but reading the entries of the directory whose path ends
+// with `suffix` fails with `error`.
+class failing_lister final : public posix::posix_lister {
+ public:
+  failing_lister(const std::string& root, std::string suffix, int error)
+      : posix_lister(root), suffix_(std::move(suffix)), error_(error) {}
+
+ private:
+  int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
+      return error_;
+    }
+    return posix::read_directory_entries(fd, buffer, sink);
   }
-  return posix::read_directory_entries(fd, buffer, sink);
+
+  std::string suffix_;
+  int error_;
+};
+
+testing::walk_result walk_failing(const std::string& root, int workers, const std::string& suffix,
+                                  int error) {
+  return testing::walk_tree(root, with_workers(workers),
+                            std::make_unique<failing_lister>(root, suffix, error));
 }
 
 // However far ahead the workers list, a directory's failure ends the walk
@@ -313,15 +327,11 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
   testing::make_random_tree(dir.path(), 4000, 3);
   const std::vector<std::string> whole = testing::reference_walk(dir.path());
   const std::string& failing = whole[whole.size() / 2];
-  failing_suffix = failing;
-  failing_errno = EIO;
   const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
 
   for (const int workers : {0, 2, 8}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    posix::walk_options options = with_workers(workers);
-    options.read_entries = failing_reader;
-    const testing::walk_result got = testing::walk_tree(dir.path(), options);
+    const testing::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
     EXPECT_EQ(got.error, 7031);  // EIO: general failure
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before);
@@ -340,15 +350,11 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
     const auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
     if (depth(whole[i]) > depth(whole[at])) at = i;
   }
-  failing_suffix = whole[at];
-  failing_errno = EIO;
   const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
 
   for (const int workers : {0, 3, 14}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    posix::walk_options options = with_workers(workers);
-    options.read_entries = failing_reader;
-    const testing::walk_result got = testing::walk_tree(dir / "tree", options);
+    const testing::walk_result got = walk_failing(dir / "tree", workers, whole[at], EIO);
     EXPECT_EQ(got.error, 7031);
     EXPECT_NE(got.message.find(whole[at]), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
@@ -360,11 +366,7 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
 TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
   temp_dir dir;
   for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
-  failing_suffix = "/b";
-  failing_errno = ENOENT;
-  posix::walk_options options = with_workers(2);
-  options.read_entries = failing_reader;
-  const testing::walk_result got = testing::walk_tree(dir.path(), options);
+  const testing::walk_result got = walk_failing(dir.path(), 2, "/b", ENOENT);
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/x", dir / "b", dir / "c", dir / "c/z"}));
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "posix/walk/posix_lister.h"
 #include "posix/walk/start_walk.h"
 
 namespace leap::testing {
@@ -23,9 +25,10 @@ struct walk_result {
 };
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
-// skipped, root/name joined with "/", paths beyond options.longest_path left
-// out) and gives every path in order.
-walk_result walk_tree(const std::string& root, posix::walk_options options);
+// skipped, root/name joined with "/", paths beyond the walk's longest path
+// left out) and gives every path in order; with `lister` when one is given.
+walk_result walk_tree(const std::string& root, walk_options options,
+                      std::unique_ptr<posix::posix_lister> lister = nullptr);
 
 // The same walk written the plain way: opendir/readdir in readdir order,
 // lstat for the type, a directory on another device stored but not entered.

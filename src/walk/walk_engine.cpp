@@ -1,24 +1,16 @@
-#include "posix/walk/walk_engine.h"
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "walk/walk_engine.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <new>
 #include <system_error>
 
 #include "error/run_error.h"
-#include "posix/errors/dos_error.h"
-#include "posix/mounts/mount_table.h"
-#include "posix/walk/descriptor_plan.h"
-#include "posix/walk/directory_entries.h"
 
-namespace leap::posix {
+namespace leap {
+
+using handle = directory_lister::handle;
+using opened = directory_lister::opened;
 
 // The subdirectories of one directory, in one allocation: this header, then
 // the child nodes, then their NUL-terminated names.
@@ -29,9 +21,9 @@ struct listing {
   // look at it or at a node in it (a listing's owner and the owner's
   // ancestors stay where they are as long as the listing does).
   std::atomic<int> refs;
-  // Children not yet opened through `fd`; the last one to be opened closes it.
+  // Children not yet opened through `dir`; the last one to be opened closes it.
   std::atomic<int> unopened;
-  int fd;  // the directory itself, or -1: its children are opened from the root
+  handle dir;  // the directory itself, or no_handle: its children are opened otherwise
   std::uint32_t count;
   node* owner;                   // the directory whose subdirectories these are
   listing* up;                   // the listing holding `owner` (null for the root's)
@@ -41,49 +33,23 @@ struct listing {
 };
 static_assert(sizeof(listing) % alignof(node) == 0);
 
-namespace {
-
-constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-
-// Directories that are stored but not walked, and the walk goes on: those the
-// user may not read, and those that vanished or stopped being directories
-// (ELOOP: replaced by a symbolic link) since their parent was listed.
-bool quietly_not_walked(int err) {
-  return err == EACCES || err == EPERM || err == ENOENT || err == ENOTDIR || err == ELOOP;
-}
-
-std::string real_path_of(const std::string& path) {
-  char real[PATH_MAX];
-  return realpath(path.c_str(), real) == nullptr ? path : std::string(real);
-}
-
-}  // namespace
-
 // Per-thread buffers of a lister, reused from one directory to the next.
-struct walk_engine::scratch final : entry_sink {
+struct walk_engine::scratch final : subdirectory_sink {
   struct child {
     std::size_t offset;
     std::uint32_t size;
-    const mount_trie* mounts;
+    bool enter;
+    const void* marks;
   };
 
-  int fd = -1;
-  const mount_trie* mounts = nullptr;
   std::vector<char> buffer;
   std::vector<char> names;
   std::vector<child> children;
   std::vector<const node*> chain;
 
-  void entry(std::string_view name, entry_kind kind) override {
+  void subdirectory(std::string_view name, bool enter, const void* marks) override {
     if (name.empty() || name.front() == '.') return;
-    if (kind == entry_kind::unknown) {
-      struct stat st {};
-      if (fstatat(fd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
-    } else if (kind != entry_kind::directory) {
-      return;
-    }
-    children.push_back({names.size(), static_cast<std::uint32_t>(name.size()),
-                        mounts == nullptr ? nullptr : mounts->find(name)});
+    children.push_back({names.size(), static_cast<std::uint32_t>(name.size()), enter, marks});
     names.insert(names.end(), name.begin(), name.end());
     names.push_back('\0');
   }
@@ -94,23 +60,24 @@ int walk_options::default_workers() {
   return static_cast<int>(std::clamp(cores, 2u, 9u)) - 1;
 }
 
-walk_engine::walk_engine(std::string root, walk_options options)
+walk_engine::walk_engine(std::string root, walk_options options,
+                         std::unique_ptr<directory_lister> lister)
     : root_path_(std::move(root)),
-      real_root_(real_path_of(root_path_)),
       options_(options),
-      mounts_(mount_trie::below(real_root_, mount_points())),
+      lister_(std::move(lister)),
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
   root_.path_size = root_.name_size;
-  root_.mounts = mounts_.empty() ? nullptr : &mounts_;
-  const descriptor_plan plan = plan_descriptors(spare_descriptors(), options_.workers);
-  descriptor_budget_ = plan.parents;
+  root_.marks = lister_->root_marks();
+  const handle_plan plan = lister_->plan(options_.workers);
+  parents_budget_ = plan.parents;
   whole_paths_ = plan.whole_paths;
   listers_ = plan.workers + 1;
   if (!whole_paths_) {
-    root_fd_ = open(root_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (root_fd_ < 0) root_error_ = errno;
+    const opened root_dir = lister_->open_path(root_path_);
+    root_handle_ = root_dir.dir;
+    root_error_ = root_dir.error;
   }
   start_workers(plan.workers);
 }
@@ -136,7 +103,7 @@ walk_engine::~walk_engine() {
   for (listing* l : pending_) release(l);
   pending_.clear();
   free_everything();
-  if (root_fd_ >= 0) close(root_fd_);
+  if (root_handle_ != directory_lister::no_handle) lister_->close(root_handle_);
 }
 
 // Frees every listing still held, depth first through the nodes themselves,
@@ -155,7 +122,7 @@ void walk_engine::free_everything() {
       if (child->result != nullptr) at = child;
       continue;
     }
-    if (l->fd >= 0 && l->unopened.load() > 0) close(l->fd);
+    if (l->dir != directory_lister::no_handle && l->unopened.load() > 0) lister_->close(l->dir);
     ::operator delete(l);
     at->result = nullptr;
     at = at->parent;
@@ -304,13 +271,11 @@ void walk_engine::reach(node* n) {
     std::lock_guard lock(failure_mutex_);
     std::rethrow_exception(failure_);
   }
-  if (n->error == ENOMEM) {
+  if (n->error == out_of_memory) {
     throw run_error(error_number::memory_exhausted,
                     "out of memory while reading the directory " + path_of(n));
   }
-  if (n->error != 0) {
-    throw_errno(n->error, "cannot read the directory", path_of(n), missing_means::path);
-  }
+  if (n->error != 0) lister_->throw_failure(n->error, path_of(n));
 }
 
 void walk_engine::wait_until_listed(node* n) {
@@ -335,34 +300,32 @@ void walk_engine::release(listing* l) {
 }
 
 listing* walk_engine::list(node* n, scratch& s) {
-  const int fd = open_directory(n, s);
-  if (fd < 0) {
-    if (!quietly_not_walked(-fd)) n->error = -fd;
+  const opened dir = open_directory(n, s);
+  if (dir.error != 0) {
+    if (!lister_->stored_not_walked(dir.error)) n->error = dir.error;
     return nullptr;
   }
   try {
-    s.fd = fd;
-    s.mounts = n->mounts;
     s.names.clear();
     s.children.clear();
-    const int err = options_.read_entries(fd, s.buffer, s);
+    const int err = lister_->read(dir.dir, n->marks, s.buffer, s);
     if (err != 0) {
-      // A directory removed while open reads as ENOENT: vanished, like the rest.
-      close(fd);
-      if (!quietly_not_walked(err)) n->error = err;
+      // A directory removed while open reads as vanished, like the rest.
+      lister_->close(dir.dir);
+      if (!lister_->stored_not_walked(err)) n->error = err;
       return nullptr;
     }
-    n->result = make_listing(fd, n, s);
+    n->result = make_listing(dir.dir, n, s);
   } catch (const std::bad_alloc&) {
     // Kept in the node like any other failure, so that the walk ends with
     // 1002 where the sequential walk would have run out, whichever thread
     // ran out here.
-    close(fd);
-    n->error = ENOMEM;
+    lister_->close(dir.dir);
+    n->error = out_of_memory;
     return nullptr;
   } catch (...) {
     // Anything else is kept whole and rethrown to the walker in the same place.
-    close(fd);
+    lister_->close(dir.dir);
     std::lock_guard lock(failure_mutex_);
     if (!failure_) failure_ = std::current_exception();
     n->error = failed_otherwise;
@@ -374,51 +337,43 @@ listing* walk_engine::list(node* n, scratch& s) {
                                                                                          : nullptr;
 }
 
-int walk_engine::open_directory(node* n, scratch& s) {
-  if (whole_paths_) return open_by_whole_path(n);
+opened walk_engine::open_directory(node* n, scratch& s) {
+  // With a single handle to spare, or a lister that cannot open below a
+  // parent: by the whole path.
+  if (whole_paths_) return lister_->open_path(path_of(n));
   if (n->parent == nullptr) {
-    if (root_fd_ < 0) return -root_error_;
-    const int fd = fcntl(root_fd_, F_DUPFD_CLOEXEC, 0);
-    return fd < 0 ? -errno : fd;
+    if (root_error_ != 0) return {.error = root_error_};
+    return lister_->open_path(root_path_);
   }
   listing* parent = n->parent->result;
-  if (parent->fd < 0) return open_by_chain(n, s);
-  const int fd = openat(parent->fd, n->name, open_flags);
-  const int err = errno;
+  if (parent->dir == directory_lister::no_handle) return open_by_chain(n, s);
+  const opened dir = lister_->open_below(parent->dir, n->name);
   if (parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    close(parent->fd);
-    open_descriptors_.fetch_sub(1);
+    lister_->close(parent->dir);
+    open_parents_.fetch_sub(1);
   }
-  return fd < 0 ? -err : fd;
+  return dir;
 }
 
-// With too many parents' descriptors open, a directory is opened one name at
-// a time from the root: slower, but with two descriptors and no path length
-// limit.
-int walk_engine::open_by_chain(node* n, scratch& s) {
+// With too many parents' handles open, a directory is opened one name at a
+// time from the root: slower, but with two handles and no path length limit.
+opened walk_engine::open_by_chain(node* n, scratch& s) {
   s.chain.clear();
   for (const node* at = n; at->parent != nullptr; at = at->parent) s.chain.push_back(at);
-  int fd = root_fd_;
+  handle dir = root_handle_;
   for (auto at = s.chain.rbegin(); at != s.chain.rend(); ++at) {
-    const int next = openat(fd, (*at)->name, open_flags);
-    const int err = errno;
-    if (fd != root_fd_) close(fd);
-    if (next < 0) return -err;
-    fd = next;
+    const opened next = lister_->open_below(dir, (*at)->name);
+    if (dir != root_handle_) lister_->close(dir);
+    if (next.error != 0) return next;
+    dir = next.dir;
   }
-  return fd;
+  return {.dir = dir};
 }
 
-// With one descriptor to spare, a directory is opened by its whole path,
-// which is within the system's limit as the walk never goes beyond it.
-int walk_engine::open_by_whole_path(const node* n) const {
-  return open_directory_by_path(path_below(real_root_, n).c_str());
-}
-
-listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
+listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
   if (count == 0) {
-    close(fd);
+    lister_->close(dir);
     return nullptr;
   }
   const std::size_t nodes_bytes = sizeof(listing) + count * sizeof(node);
@@ -426,6 +381,9 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
   char* names = reinterpret_cast<char*>(l) + nodes_bytes;
   std::memcpy(names, s.names.data(), s.names.size());
   node* children = l->children();
+  const bool root_ends_with_separator =
+      !root_path_.empty() && root_path_.back() == lister_->separator();
+  const std::uint32_t separator = n->parent == nullptr && root_ends_with_separator ? 0 : 1;
   int openable = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const scratch::child& c = s.children[i];
@@ -435,17 +393,15 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
     child->depth = n->depth + 1;
     child->name = names + c.offset;
     child->name_size = c.size;
-    child->path_size =
-        n->path_size + (n->parent == nullptr && root_path_.ends_with('/') ? 0 : 1) + c.size;
-    if (child->path_size > options_.longest_path ||
-        (c.mounts != nullptr && c.mounts->is_mount_point())) {
-      // Another file system, or a path too long to be chosen: the walker
-      // sees it but never has it entered.
+    child->path_size = n->path_size + separator + c.size;
+    if (child->path_size > options_.longest_path || !c.enter) {
+      // Not to be entered, or a path too long to be chosen: the walker sees
+      // it but never has it entered.
       child->not_entered = true;
       child->state.store(node::listed, std::memory_order_relaxed);
       listed_.fetch_add(1);
     } else {
-      child->mounts = c.mounts;
+      child->marks = c.marks;
       ++openable;
     }
   }
@@ -456,12 +412,12 @@ listing* walk_engine::make_listing(int fd, node* n, scratch& s) {
   l->next_unstarted = 0;
   l->refs.store(1 + (listers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
   l->unopened.store(openable, std::memory_order_relaxed);
-  l->fd = -1;
-  if (openable > 0 && open_descriptors_.fetch_add(1) < descriptor_budget_) {
-    l->fd = fd;
+  l->dir = directory_lister::no_handle;
+  if (openable > 0 && !whole_paths_ && open_parents_.fetch_add(1) < parents_budget_) {
+    l->dir = dir;
   } else {
-    if (openable > 0) open_descriptors_.fetch_sub(1);
-    close(fd);
+    if (openable > 0 && !whole_paths_) open_parents_.fetch_sub(1);
+    lister_->close(dir);
   }
   return l;
 }
@@ -471,17 +427,16 @@ listing_view walk_engine::children_of(node* n) const {
   return {n->result->children(), n->result->count};
 }
 
-std::string walk_engine::path_of(const node* n) const { return path_below(root_path_, n); }
-
-std::string walk_engine::path_below(const std::string& root, const node* n) {
+std::string walk_engine::path_of(const node* n) const {
   std::vector<std::string_view> names;
   for (const node* at = n; at->parent != nullptr; at = at->parent) names.push_back(at->name_view());
-  std::string path = root;
+  std::string path = root_path_;
+  const char separator = lister_->separator();
   for (auto at = names.rbegin(); at != names.rend(); ++at) {
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty() || path.back() != separator) path += separator;
     path += *at;
   }
   return path;
 }
 
-}  // namespace leap::posix
+}  // namespace leap

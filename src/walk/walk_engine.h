@@ -17,19 +17,23 @@
 // kept in the node and thrown only when the walker reaches it, so the
 // records and the error are those of the sequential walk.
 //
-// Directories are opened relative to their parent's descriptor (openat), which
-// costs one path lookup step per directory and puts no limit on the length of
-// a path; a parent's descriptor stays open until its last subdirectory has
-// been opened. Symbolic links are never followed, names beginning with "."
-// are never listed (the walk skips them), and a mount point below the root is
-// listed as a subdirectory but never entered.
+// Opening and reading one directory is the platform's directory_lister.
+// Where it can, a directory is opened below its parent's open handle (one
+// path lookup step, no limit on the length of a path); a parent stays open
+// until its last subdirectory has been opened, as many parents at once as
+// the lister's plan allows, and beyond that a directory is opened name by
+// name from the root. A lister that opens by whole paths only (or a plan
+// with no handle to spare) gets every directory by its whole path. Names
+// beginning with "." are never listed (the walk skips them), and a
+// subdirectory the lister says not to enter is listed but never entered.
 #pragma once
 
 #include <atomic>
-#include <climits>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,10 +41,9 @@
 #include <thread>
 #include <vector>
 
-#include "posix/mounts/mount_trie.h"
-#include "posix/walk/directory_entries.h"
+#include "walk/directory_lister.h"
 
-namespace leap::posix {
+namespace leap {
 
 struct listing;
 
@@ -54,12 +57,14 @@ struct node {
   std::uint32_t index = 0;      // among its parent's subdirectories
   std::uint32_t depth = 0;      // the root's is 0
   std::atomic<std::uint8_t> state{unclaimed};
-  // Listed as empty, never opened: another file system's mount point, or a
-  // directory whose path is beyond walk_options::longest_path.
+  // Listed as empty, never opened: the lister said not to enter it, or its
+  // path is beyond walk_options::longest_path.
   bool not_entered = false;
-  int error = 0;  // errno of a failure that ends the walk when reached (ENOMEM: out of memory)
-  const mount_trie* mounts = nullptr;  // mount points below, or null
-  listing* result = nullptr;           // null: no subdirectories (or not listed)
+  // A failure that ends the walk when reached: the lister's code, or one of
+  // the engine's own below 0.
+  int error = 0;
+  const void* marks = nullptr;  // what the lister gave with it
+  listing* result = nullptr;    // null: no subdirectories (or not listed)
 
   std::string_view name_view() const { return {name, name_size}; }
 };
@@ -70,29 +75,21 @@ struct listing_view {
   std::uint32_t count = 0;
 };
 
-// The longest path the walk enters: what the system can make current
-// (PATH_MAX with its NUL). A longer one cannot be chosen, and a deep chain
-// of directories would otherwise fill memory with its every prefix.
-inline constexpr std::size_t longest_walked_path = PATH_MAX - 1;
-
 struct walk_options {
   // Listing threads besides the walker; 0 lists everything on the walker.
   int workers = default_workers();
   // How many listed directories the workers may be ahead of the walker.
   int lookahead = 1 << 14;
   // Directories whose full path is longer are not entered (the walker
-  // leaves them out).
-  std::size_t longest_path = longest_walked_path;
-  // How the entries of an open directory are read (tests put a failing one
-  // here, to make a directory fail where they choose).
-  int (*read_entries)(int fd, std::vector<char>& buffer, entry_sink& sink) = read_directory_entries;
+  // leaves them out); each platform sets what it can make current.
+  std::size_t longest_path = std::numeric_limits<std::size_t>::max();
 
   static int default_workers();
 };
 
 class walk_engine {
  public:
-  walk_engine(std::string root, walk_options options);
+  walk_engine(std::string root, walk_options options, std::unique_ptr<directory_lister> lister);
   ~walk_engine();
   walk_engine(const walk_engine&) = delete;
   walk_engine& operator=(const walk_engine&) = delete;
@@ -100,8 +97,8 @@ class walk_engine {
   node* root() { return &root_; }
 
   // Called when the walker reaches `n`: waits until it is listed (listing it
-  // on the walker's thread when nobody has started it) and throws run_error
-  // 7000 + code for a failure that ends the walk.
+  // on the walker's thread when nobody has started it) and throws the
+  // run_error of a failure that ends the walk.
   void reach(node* n);
 
   // Called when the walker has been through all of `n`'s subdirectories; gives
@@ -123,8 +120,6 @@ class walk_engine {
   };
   struct scratch;
 
-  // The full path of `n` below `root`, which stands for the root node.
-  static std::string path_below(const std::string& root, const node* n);
   void start_workers(int count);
   void work();
   bool wait_for_slice(slice& taken);
@@ -136,26 +131,25 @@ class walk_engine {
   bool claim(node* n);
   listing* list(node* n, scratch& s);
   void publish(node* n);
-  int open_directory(node* n, scratch& s);
-  int open_by_chain(node* n, scratch& s);
-  int open_by_whole_path(const node* n) const;
-  listing* make_listing(int fd, node* n, scratch& s);
+  directory_lister::opened open_directory(node* n, scratch& s);
+  directory_lister::opened open_by_chain(node* n, scratch& s);
+  listing* make_listing(directory_lister::handle dir, node* n, scratch& s);
   bool too_far_ahead() const;
   void release(listing* l);
   void free_everything();
 
   const std::string root_path_;
-  const std::string real_root_;  // root_path_ with no symbolic link on it
   const walk_options options_;
-  const mount_trie mounts_;
+  const std::unique_ptr<directory_lister> lister_;
   node root_;
-  int root_fd_ = -1;  // kept for the walks that cannot use a parent's descriptor
+  // Kept for the directories that cannot be opened below their parent.
+  directory_lister::handle root_handle_ = directory_lister::no_handle;
   int root_error_ = 0;
-  int descriptor_budget_ = 0;  // parents' descriptors that may stay open at once
-  bool whole_paths_ = false;   // a single descriptor to spare: no root_fd_, no chains
-  int listers_ = 1;            // the walker and the workers it was planned with
+  int parents_budget_ = 0;    // parents' handles that may stay open at once
+  bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
+  int listers_ = 1;           // the walker and the workers it was planned with
 
-  std::atomic<int> open_descriptors_{0};
+  std::atomic<int> open_parents_{0};
   std::atomic<std::int64_t> listed_{0};
   std::atomic<std::int64_t> reached_{0};
   std::atomic<int> paused_{0};
@@ -169,8 +163,10 @@ class walk_engine {
   std::atomic<bool> stopping_{false};
   int idle_ = 0;  // workers waiting for work; guarded by mutex_
 
-  // A failure other than of the system or of memory (none is known), kept
-  // for the walker; node::error is failed_otherwise where it happened.
+  // node::error for running out of memory while listing, and for a failure
+  // other than of the system or of memory (none is known), which is kept
+  // in failure_ for the walker.
+  static constexpr int out_of_memory = -2;
   static constexpr int failed_otherwise = -1;
   std::mutex failure_mutex_;
   std::exception_ptr failure_;
@@ -179,4 +175,4 @@ class walk_engine {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace leap::posix
+}  // namespace leap
