@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "error/run_error.h"
 #include "leap/choose_directory.h"
 #include "leap/dispatch_command.h"
-#include "error/run_error.h"
 
 namespace leap {
 
@@ -35,7 +35,10 @@ int run_leap(platform& p) {
   } catch (const run_error& e) {
     return report(p, e.number(), e.place(), e.what());
   } catch (const std::bad_alloc&) {
-    return report(p, error_number::memory_exhausted, "leap_main", "out of memory");
+    // Memory runs out in whatever step asks for it; the run is all that can
+    // be named.
+    return report(p, error_number::memory_exhausted, std::string(steps::leap_main.name),
+                  "out of memory");
   }
 }
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "error/run_error.h"
 #include "menu/item_text.h"
+#include "menu/list_utilities.h"
 #include "menu/menu_keys.h"
 #include "menu/menu_view.h"
-#include "error/run_error.h"
-#include "menu/list_utilities.h"
 #include "menu/read_key.h"
 
 namespace leap {
@@ -26,19 +26,22 @@ struct menu_layout {
 // The screen must hold at least one item row and one column inside the
 // frame; the window shows no more rows than the screen has room for and is
 // no wider than the screen, so that long lists and long paths still fit.
-menu_layout lay_out(window_layer& screen, const menu_request& r, int item_count, int inner_width) {
+// Its errors are list_menu's (`where`).
+menu_layout lay_out(window_layer& screen, const menu_request& r, int item_count, int inner_width,
+                    std::source_location where = std::source_location::current()) {
   const extent size = screen.screen_size();
   const int frame = r.frame_attr != 0 ? 2 : 0;
   if (size.rows == 0 && size.cols == 0) {
     throw run_error(error_number::window_does_not_fit,
-                    "there is no terminal to show the list window on");
+                    "there is no terminal to show the list window on", where);
   }
   if (size.rows - frame < 1 || size.cols - frame < 1) {
     throw run_error(error_number::window_does_not_fit,
                     "the screen of " + std::to_string(size.rows) + " rows and " +
                         std::to_string(size.cols) +
                         " columns is too small for the list window, which needs " +
-                        std::to_string(1 + frame) + " x " + std::to_string(1 + frame));
+                        std::to_string(1 + frame) + " x " + std::to_string(1 + frame),
+                    where);
   }
   menu_layout l{};
   l.geometry.item_count = item_count;

@@ -49,7 +49,8 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
     const std::string prefix = home_directory.substr(0, at);
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    throw_errno(errno, "cannot create the list directory", prefix, missing_means::path);
+    throw_errno(errno, steps::save_directory_list, "cannot create the list directory", prefix,
+                missing_means::path);
   }
 }
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "posix/errors/dos_error.h"
 #include "error/run_error.h"
+#include "posix/errors/dos_error.h"
 
 namespace leap::posix {
 
@@ -30,8 +30,10 @@ void clear_pending() { pending.store(false); }
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
 [[noreturn]] void throw_disk_full(const std::string& name, int err) {
-  throw run_error(error_number::disk_full, "the disk is full while writing the list file " + name +
-                                               ": " + std::strerror(err));
+  throw run_error(
+      error_number::disk_full,
+      "the disk is full while writing the list file " + name + ": " + std::strerror(err),
+      steps::save_directory_list);
 }
 
 class atomic_writer : public file_writer {
@@ -52,7 +54,8 @@ class atomic_writer : public file_writer {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && disk_full(errno)) throw_disk_full(name_, errno);
-      if (n < 0) throw_errno(errno, "cannot write the list file", name_);
+      if (n < 0)
+        throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
       if (n == 0) throw_disk_full(name_, ENOSPC);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -62,16 +65,16 @@ class atomic_writer : public file_writer {
     // A full disk may only show when the data reaches it.
     if (::fsync(fd_) != 0) {
       if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, "cannot write the list file", name_);
+      throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
       if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, "cannot write the list file", name_);
+      throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
     }
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
-      throw_errno(errno, "cannot replace the list file", name_);
+      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
     }
     finished_ = true;
   }
@@ -90,7 +93,8 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     if (disk_full(errno)) throw_disk_full(name, errno);
-    throw_errno(errno, "cannot create the list file", name, missing_means::path);
+    throw_errno(errno, steps::save_directory_list, "cannot create the list file", name,
+                missing_means::path);
   }
   // mkostemp makes the file private; list files are as private as the
   // directory that holds them, but keep the usual mode for a user's file.
