@@ -9,6 +9,7 @@
 #include "error/run_error.h"
 #include "menu/item_text.h"
 #include "menu/menu_keys.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/watched_display.h"
 #include "text/text_arena.h"
@@ -353,23 +354,19 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");
-    try {
-      list_menu(screen, chars,
-                {.row = 3,
-                 .col = 3,
-                 .max_lines = 18,
-                 .window_attr = 7,
-                 .frame_attr = 7,
-                 .items = items,
-                 .title = kTitle,
-                 .start = 1});
-      ADD_FAILURE() << "no error";
-    } catch (const run_error& e) {
-      EXPECT_EQ(e.number(), 1201);
-      EXPECT_NE(std::string(e.what()).find(size.rows == 0 ? "no terminal" : "too small"),
-                std::string::npos)
-          << e.what();
-    }
+    testing::expect_run_error(1201,
+                              [&] {
+                                list_menu(screen, chars,
+                                          {.row = 3,
+                                           .col = 3,
+                                           .max_lines = 18,
+                                           .window_attr = 7,
+                                           .frame_attr = 7,
+                                           .items = items,
+                                           .title = kTitle,
+                                           .start = 1});
+                              },
+                              {size.rows == 0 ? "no terminal" : "too small"});
   }
 }
 
