@@ -37,6 +37,8 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
       {"/RR DOS", 'C', true, walk_and_save, "DOS"},
       {"/RRDOS", 'C', true, walk_and_save, "OS"},
       {"/RRX", 'C', true, walk_and_save, ""},
+      {"/RR ", 'C', true, walk_and_save, ""},          // the trailing blank is the dropped one
+      {"/RR  DOS", 'C', true, walk_and_save, " DOS"},  // only one blank is dropped
       {"DOS /RR", 'C', true, walk_and_save, "DOS"},
       {"DOS/RR", 'C', true, walk_and_save, "DOS"},
       {"DOS BIN /RR", 'C', true, walk_and_save, "DOS"},

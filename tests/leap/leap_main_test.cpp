@@ -47,6 +47,28 @@ TEST(Run, TheCommandTailIsUpperCasedWithItsTrailingBlanks) {
   }
 }
 
+// The system keeps at most 127 bytes of the tail, leading blanks included:
+// an option past them is not seen.
+TEST(Run, TheCommandTailEndsAfter127Bytes) {
+  struct row {
+    const char* name;
+    std::string tail;
+    int status;
+    bool saved;
+  };
+  const row rows[] = {
+      {"option in the last bytes", " " + std::string(122, 'x') + " /rr", 0, true},
+      {"option cut to /R", " " + std::string(123, 'x') + " /rr", 90, false},  // no list to load
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    machine m;
+    EXPECT_EQ(m.run(r.tail), r.status);
+    EXPECT_EQ(m.dos.file("C:\\LEAP\\C_drive.dat").has_value(), r.saved);
+  }
+  EXPECT_EQ(rows[0].tail.size(), 127u);
+}
+
 TEST(Run, LowerCaseRescanOptionWalksAndSaves) {
   machine m;
   m.dos.add_file("C:\\LEAP\\C_drive.dat", "directories(\"C:\\\\OLD\")\r\n");
