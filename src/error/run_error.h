@@ -60,13 +60,14 @@ inline constexpr run_step change_directory{"change_directory"};
 class run_error : public std::runtime_error {
  public:
   // `message` says in words what went wrong and names the file or thing.
+  // Every error says where it arose; there is no default, so that no raising
+  // site can name itself by accident.
   //
-  // The place is the function this is called from. A helper that raises for
-  // its caller takes the caller's std::source_location (a parameter that
-  // defaults to std::source_location::current()) and passes it on, so that
-  // the place is the routine that called the helper.
-  run_error(int number, const std::string& message,
-            std::source_location where = std::source_location::current());
+  // The place as the function `where` lies in: std::source_location::current()
+  // in the routine that fails, or, in a helper that raises for its caller,
+  // the caller's location (a parameter of the helper that defaults to
+  // std::source_location::current()), passed on.
+  run_error(int number, const std::string& message, std::source_location where);
   // The place named outright, for a platform service.
   run_error(int number, const std::string& message, run_step step);
 
