@@ -3,13 +3,19 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
+
+// openpty and login_tty: <pty.h> and <utmp.h> with glibc, <util.h> on macOS.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#include <utmp.h>
+#else
+#include <util.h>
+#endif
 
 #include <cstring>
 #include <stdexcept>

@@ -270,6 +270,19 @@ TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
   EXPECT_EQ(t.wait_exit(), 0);
 }
 
+// Widths come from the program's own tables: a UTF-8 locale that the system
+// does not have installed (macOS before 15 has no C.UTF-8) still gives wide
+// characters two cells and combining marks none.
+TEST(TerminalCharsetTest, WidthsNeedNoInstalledLocale) {
+  pty_options missing;
+  missing.environment = {"TERM=xterm-256color", "LANG=xx_XX.UTF-8", "LC_ALL=", "LC_CTYPE="};
+  pty_terminal t({kProbe, "window"}, missing);
+  ASSERT_TRUE(t.wait_for_text("Probe title"));
+  EXPECT_EQ(t.row_text(5), "    │wide: 日本 e\xCC\x81 end                      │");
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
 TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
   pty_terminal t({kProbe, "progress", "100000000"});
   const termios found = t.modes();
