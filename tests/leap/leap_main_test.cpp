@@ -197,6 +197,13 @@ TEST(Run, TheErrorReportNamesTheStepThatFailed) {
       {"chosen directory gone", " gone",
        [](machine& m) { m.list_file("directories(\"C:\\\\GONE\")\r\n"); },
        "LEAP: run-time error 7003 in change_directory"},
+      // The list window, wider than the screen.
+      {"item of 79 characters", " x",
+       [](machine& m) {
+         const std::string item = "C:\\\\" + std::string(75, 'X');  // and a digit: 79
+         m.list_file("directories(\"" + item + "1\")\r\ndirectories(\"" + item + "2\")\r\n");
+       },
+       "LEAP: run-time error 1201 in open_window"},
       {"drive beyond the last", " x",
        [](machine& m) { m.list_file("directories(\"F:\\\\X\")\r\n"); },
        "LEAP: run-time error 1108 in change_directory"},
