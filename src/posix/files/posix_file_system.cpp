@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -127,6 +128,20 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
 
 std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {
   return replace_file_atomically(name);
+}
+
+void posix_file_system::check_replaceable(const std::string& name) {
+  // The writer, destroyed unfinished, removes its temporary file; the list
+  // file itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> posix_file_system::file_age(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+  const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+  const auto age = std::chrono::system_clock::now() - written;
+  return std::max(std::chrono::seconds{0}, std::chrono::duration_cast<std::chrono::seconds>(age));
 }
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }

@@ -104,12 +104,15 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
   EXPECT_EQ(where(), tree_.top());
 }
 
-TEST_P(ShellFunction, HelpVersionAndInitPrintTheirTextAndStay) {
-  auto t = start(std::string("leap --version > version; leap --help > help; ") +
-                 "leap --init bash > init; " + GetParam().save_pwd);
+TEST_P(ShellFunction, OptionsPrintTheirTextAndStay) {
+  auto t =
+      start(std::string("leap --version > version; leap -V > v; leap --help > help; ") +
+            "leap --init bash > init; leap --list unique-target > listed; " + GetParam().save_pwd);
   EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
   EXPECT_EQ(where(), tree_.top());
   EXPECT_EQ(testing::read_file(tree_ / "version").rfind("leap ", 0), 0u);
+  EXPECT_EQ(testing::read_file(tree_ / "v"), testing::read_file(tree_ / "version"));
+  EXPECT_EQ(testing::read_file(tree_ / "listed"), tree_ / (kOdd + "/unique-target\n"));
   EXPECT_NE(testing::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
   EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
 }

@@ -48,6 +48,7 @@ class sim_display : public display {
   void move_inline_cursor(position) override {}
   void write_inline_at(position, std::string_view) override {}
   void write_report(std::string_view) override {}
+  void flush() override {}
   screen_cells& begin_windows() override { return screen_; }
   void show(const screen_cells&) override {}
   void end_windows() override {}
