@@ -12,6 +12,11 @@ function leap {
       return
       ;;
   esac
+  # Ctrl-C reaches the shell too, and zsh would abandon the function with $?
+  # at 1. With a trap of its own (undone when the function returns) it waits
+  # for the program, which ends itself on Ctrl-C with 130, and passes that on.
+  setopt local_options local_traps
+  trap ':' INT
   local __leap_out __leap_status=0
   # The x keeps the command substitution from dropping newlines that end the
   # directory's own name; it is only printed when the program succeeded.

@@ -16,10 +16,11 @@ namespace {
 
 struct shell {
   const char* name;
-  std::vector<std::string> argv;  // the script follows as the last argument
-  const char* load;               // the line that loads the function
-  const char* save_pwd;           // writes the shell's directory to the file "where"
-  const char* status;             // the last command's exit status
+  std::vector<std::string> argv;         // the script follows as the last argument
+  std::vector<std::string> interactive;  // reads commands typed on the terminal
+  const char* load;                      // the line that loads the function
+  const char* save_pwd;                  // writes the shell's directory to the file "where"
+  const char* status;                    // the last command's exit status
 };
 
 void PrintTo(const shell& sh, std::ostream* out) { *out << sh.name; }
@@ -28,16 +29,19 @@ const shell kShells[] = {
     // Strict mode, so that the function is known to be safe under it.
     {"bash",
      {"bash", "--norc", "--noprofile", "-c"},
+     {"bash", "--norc", "--noprofile", "-i"},
      "set -euo pipefail; eval \"$(leap --init bash)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
      "$?"},
     {"zsh",
      {"zsh", "-f", "-c"},
+     {"zsh", "-f", "-i"},
      "eval \"$(leap --init zsh)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
      "$?"},
     {"fish",
      {"fish", "--no-config", "-c"},
+     {"fish", "--no-config", "-i"},
      "leap --init fish | source",
      "printf '%s' $PWD > $HOME/where",
      "$status"},
@@ -101,6 +105,26 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
                  GetParam().save_pwd);
   EXPECT_TRUE(t->wait_for_text("status=91")) << t->screen_text();
   EXPECT_EQ(t->wait_exit(), 0);
+  EXPECT_EQ(where(), tree_.top());
+}
+
+// Ctrl-C reaches the shell as well as the program, so only an interactive
+// shell, which outlives it, shows what the user sees at the next prompt.
+TEST_P(ShellFunction, CtrlCInTheListLeavesStatus130) {
+  const shell& sh = GetParam();
+  testing::pty_options options;
+  options.environment = tree_.environment(LEAP_BINARY);
+  options.working_directory = tree_.top();
+  testing::pty_terminal t(sh.interactive, options);
+  t.send(std::string(sh.load) + "\r");
+  t.send("leap common\r");
+  ASSERT_TRUE(t.wait_for_text(kTitle)) << t.screen_text();
+  t.send("\x03");
+  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen(); })) << t.screen_text();
+  t.send(std::string("echo \"status=") + sh.status + "=\"; " + sh.save_pwd + "\r");
+  EXPECT_TRUE(t.wait_for_text("status=130=")) << t.screen_text();
+  t.send("exit\r");
+  t.wait_exit();
   EXPECT_EQ(where(), tree_.top());
 }
 
