@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "posix/entry/escaped_text.h"
+#include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/dos_error.h"
 
@@ -67,8 +68,8 @@ void posix_process::hand_over_directory(const std::string& path) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
   if (::isatty(STDOUT_FILENO)) {
-    const char* shell = std::getenv("SHELL");
-    std::fputs(install_hint(shell ? shell : "").c_str(), stderr);
+    const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
+    std::fputs(install_hint(shell).c_str(), stderr);
   }
 }
 

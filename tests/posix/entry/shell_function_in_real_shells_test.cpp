@@ -141,6 +141,20 @@ TEST_P(ShellFunction, OptionsPrintTheirTextAndStay) {
   EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
 }
 
+// Without the function, the install hint is for the shell that ran the
+// program, not the one $SHELL names (bash, in the tree's environment).
+TEST(InstallHint, NamesTheShellThatRanTheProgram) {
+  const testing::listed_tree tree({"target"});
+  testing::pty_options options;
+  options.environment = tree.environment(LEAP_BINARY);
+  options.working_directory = tree.top();
+  // The "; true" keeps zsh from handing its process over to the program.
+  testing::pty_terminal t({"zsh", "-f", "-c", "leap target; true"}, options);
+  EXPECT_EQ(t.wait_exit(), 0) << t.screen_text();
+  EXPECT_TRUE(t.shows("~/.zshrc")) << t.screen_text();
+  EXPECT_FALSE(t.shows("~/.bashrc")) << t.screen_text();
+}
+
 INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, ::testing::ValuesIn(kShells),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
