@@ -13,6 +13,7 @@
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
+#include "posix/files/current_directory.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/walk/start_walk.h"
 
@@ -84,7 +85,8 @@ std::string posix_file_system::current_directory() {
 }
 
 drive_info posix_file_system::current_drive() {
-  const std::string mount = mount_point_of(current_directory());
+  // In a removed directory, the file system it was on.
+  const std::string mount = mount_point_of(current_or_nearest_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 

@@ -1,5 +1,6 @@
 // The file system of a POSIX machine: the current drive is the mounted file
-// system that holds the current directory.
+// system that holds the current directory (or, that directory removed, the
+// nearest directory above it that still exists).
 #pragma once
 
 #include "platform/file_system.h"
