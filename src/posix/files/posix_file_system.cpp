@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <vector>
 
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
@@ -73,16 +71,6 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
 }
 
 }  // namespace
-
-std::string posix_file_system::current_directory() {
-  std::vector<char> buffer(PATH_MAX);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE)
-      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
 
 drive_info posix_file_system::current_drive() {
   // In a removed directory, the file system it was on.
