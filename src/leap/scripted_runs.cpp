@@ -51,6 +51,7 @@ std::size_t print_list(platform& p, record_store& store, std::string_view text) 
     p.proc.print_listed_path(path);
     ++listed;
   }
+  p.proc.finish_listing();
   return listed;
 }
 

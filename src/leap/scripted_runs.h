@@ -20,8 +20,8 @@ void update_list(platform& p, record_store& store);
 
 // Loads the current drive's list file (7002 without one; never walks) and
 // hands every listed path that contains `text` (letters in either case;
-// every path when it is empty) to process::print_listed_path, in list order.
-// Returns how many were listed.
+// every path when it is empty) to process::print_listed_path, in list order,
+// then calls process::finish_listing. Returns how many were listed.
 std::size_t print_list(platform& p, record_store& store, std::string_view text);
 
 }  // namespace leap

@@ -1,16 +1,19 @@
 #include "posix/entry/posix_process.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
 
 #include "posix/entry/escaped_text.h"
 #include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/dos_error.h"
+#include "posix/signals/interrupt.h"
 
 namespace leap::posix {
 
@@ -63,10 +66,24 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
   }
 }
 
+namespace {
+
+// Flushes standard output and reports a write that failed on the way, from
+// the place of the caller.
+void flush_standard_output(std::source_location where = std::source_location::current()) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
+  // The reader has gone (SIGPIPE ignored): end quietly, as the signal would.
+  if (errno == EPIPE) end_as_interrupted(SIGPIPE);
+  throw_write_error(errno != 0 ? errno : EIO, "standard output", where);
+}
+
+}  // namespace
+
 void posix_process::hand_over_directory(const std::string& path) {
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  flush_standard_output();
   if (::isatty(STDOUT_FILENO)) {
     const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
     std::fputs(install_hint(shell).c_str(), stderr);
@@ -79,6 +96,8 @@ void posix_process::print_listed_path(std::string_view path) {
   std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc(list_end_, stdout);
 }
+
+void posix_process::finish_listing() { flush_standard_output(); }
 
 void posix_process::hint(std::string_view line) {
   // A hint may quote the user's text or a path: on a terminal it must not be

@@ -21,11 +21,16 @@ class posix_process : public process {
   void prepare_home_directory(const std::string& home_directory) override;
   // Prints `path` and a newline on standard output, where the shell function
   // (shell_init.h) picks it up; when standard output is a terminal, so that no
-  // function reads it, also says on standard error how to install one.
+  // function reads it, also says on standard error how to install one. A
+  // failed write is an error, as for finish_listing: the shell would not
+  // change directory.
   void hand_over_directory(const std::string& path) override;
   // The path as it stands, then the list end; on a terminal with its control
   // characters shown escaped.
   void print_listed_path(std::string_view path) override;
+  // Flushes standard output; a failed write is error 1112 on a full disk,
+  // else the system's error as 7000 plus its MS-DOS code.
+  void finish_listing() override;
   void hint(std::string_view line) override;
 
  private:

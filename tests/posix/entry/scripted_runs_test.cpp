@@ -81,5 +81,19 @@ TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
   EXPECT_TRUE(testing::list_names(empty_cache.path()).empty());
 }
 
+// A full disk under standard output: the listing, or the chosen path that
+// the shell function would read, is lost, so the run must not end with 0.
+TEST_F(ScriptedList, OutputThatCannotBeWrittenIsError1112) {
+  for (const char* args : {"--list", "--list -0 proj", "projects/leap"}) {
+    SCOPED_TRACE(args);
+    const auto r = run_command(
+        {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", LEAP_BINARY},
+        tree_.environment(LEAP_BINARY), tree_.top());
+    EXPECT_EQ(r.status, 1112 % 256) << r.err;
+    EXPECT_NE(r.err.find("the disk is full while writing standard output"), std::string::npos)
+        << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace leap

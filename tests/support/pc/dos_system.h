@@ -110,6 +110,7 @@ class dos_system : public file_system, public process {
   void prepare_home_directory(const std::string&) override {}
   void hand_over_directory(const std::string& path) override;
   void print_listed_path(std::string_view path) override { listed.emplace_back(path); }
+  void finish_listing() override {}
   void hint(std::string_view line) override { hints.emplace_back(line); }
 
   // Every hint given, in order (the PC program gives none).
