@@ -7,6 +7,7 @@
 #include "support/posix/listed_tree.h"
 #include "support/posix/run_command.h"
 #include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
 
 namespace leap {
 namespace {
@@ -46,7 +47,8 @@ TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
 }
 
 // The list directory on a read-only file system: the run ends with the
-// error of the save before it reads a single directory.
+// error of the save before it reads a single directory, with or without a
+// terminal.
 TEST(HintsInProgram, AnUnwritableListDirectoryIsFoundBeforeTheWalk) {
   testing::temp_dir dir;
   testing::make_directories(dir / "drive");
@@ -66,6 +68,15 @@ TEST(HintsInProgram, AnUnwritableListDirectoryIsFoundBeforeTheWalk) {
         << r.err;
     EXPECT_EQ(r.err.find("Searching"), std::string::npos) << r.err;  // nothing walked
   }
+  // On a terminal, where a walk would show its progress line at once.
+  testing::pty_options options;
+  options.environment.push_back(env[0]);
+  options.working_directory = dir / "drive";
+  options.cols = 240;
+  testing::pty_terminal t({LEAP_BINARY, "/rr"}, options);
+  EXPECT_EQ(t.wait_exit(), 7019 % 256);
+  EXPECT_TRUE(t.shows("cannot create the list file " + (dir / "cache/leap/"))) << t.screen_text();
+  EXPECT_EQ(t.output().find("Searching"), std::string::npos) << t.screen_text();
 }
 
 }  // namespace
