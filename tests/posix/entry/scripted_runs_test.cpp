@@ -8,6 +8,7 @@
 #include "support/posix/listed_tree.h"
 #include "support/posix/run_command.h"
 #include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
 
 namespace leap {
 namespace {
@@ -79,6 +80,18 @@ TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
   EXPECT_NE(no_list.err.find("7002"), std::string::npos) << no_list.err;
   // Listing never walks, so it writes no list either.
   EXPECT_TRUE(testing::list_names(empty_cache.path()).empty());
+}
+
+// On a terminal a name cannot drive it: its control characters are shown.
+TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
+  testing::pty_options options;
+  options.environment = tree_.environment(LEAP_BINARY);
+  options.working_directory = tree_.top();
+  options.cols = 240;
+  testing::pty_terminal t({LEAP_BINARY, "--list", "odd"}, options);
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(t.shows(tree_ / "odd\\e[31mname")) << t.screen_text();
+  EXPECT_EQ(t.output().find('\x1b'), std::string::npos);
 }
 
 // A full disk under standard output: the listing, or the chosen path that
