@@ -55,6 +55,7 @@ inline constexpr run_step load_directory_list{"load_directory_list"};
 inline constexpr run_step save_directory_list{"save_directory_list"};
 inline constexpr run_step scan_tree{"scan_tree"};
 inline constexpr run_step change_directory{"change_directory"};
+inline constexpr run_step print_list{"print_list"};
 }  // namespace steps
 
 class run_error : public std::runtime_error {

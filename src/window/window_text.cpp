@@ -162,6 +162,8 @@ void window_layer::write_formatted(std::string_view format,
   write_text(formatted_);
 }
 
+void window_layer::flush() { device_.flush(); }
+
 void window_layer::write_error_report(std::string_view title, std::string_view message) {
   while (!windows_.empty()) close_window();
   std::string report;

@@ -31,4 +31,14 @@ void throw_errno(int err, run_step step, const std::string& doing, const std::st
                   doing + " " + what + ": " + std::strerror(err), step);
 }
 
+bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+void throw_write_error(int err, run_step step, const std::string& what) {
+  if (disk_full(err)) {
+    throw run_error(error_number::disk_full,
+                    "the disk is full while writing " + what + ": " + std::strerror(err), step);
+  }
+  throw_errno(err, step, "cannot write", what);
+}
+
 }  // namespace leap::posix

@@ -21,4 +21,12 @@ int dos_code_for_errno(int err, missing_means missing = missing_means::file);
 [[noreturn]] void throw_errno(int err, run_step step, const std::string& doing,
                               const std::string& what, missing_means missing = missing_means::file);
 
+// Whether `err` says that the disk (or the user's quota) is full.
+bool disk_full(int err);
+
+// Throws the error of a write to `what` that failed with `err`, in the name
+// of `step`: 1112 when the disk is full (ENOSPC, EDQUOT), "the disk is full
+// while writing <what>: <strerror>"; else as throw_errno with "cannot write".
+[[noreturn]] void throw_write_error(int err, run_step step, const std::string& what);
+
 }  // namespace leap::posix

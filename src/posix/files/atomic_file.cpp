@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "error/run_error.h"
 #include "posix/errors/dos_error.h"
 
 namespace leap::posix {
@@ -27,15 +26,6 @@ void set_pending(const std::string& name) {
 
 void clear_pending() { pending.store(false); }
 
-bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
-
-[[noreturn]] void throw_disk_full(const std::string& name, int err) {
-  throw run_error(
-      error_number::disk_full,
-      "the disk is full while writing the list file " + name + ": " + std::strerror(err),
-      steps::save_directory_list);
-}
-
 class atomic_writer : public file_writer {
  public:
   atomic_writer(std::string name, std::string temporary, int fd)
@@ -53,10 +43,8 @@ class atomic_writer : public file_writer {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && disk_full(errno)) throw_disk_full(name_, errno);
-      if (n < 0)
-        throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
-      if (n == 0) throw_disk_full(name_, ENOSPC);
+      if (n < 0) throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
+      if (n == 0) throw_write_error(ENOSPC, steps::save_directory_list, "the list file " + name_);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -64,14 +52,12 @@ class atomic_writer : public file_writer {
   void finish() override {
     // A full disk may only show when the data reaches it.
     if (::fsync(fd_) != 0) {
-      if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-      if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, steps::save_directory_list, "cannot write the list file", name_);
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
     }
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
       throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
@@ -92,7 +78,8 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
   std::string temporary = name + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (disk_full(errno)) throw_disk_full(name, errno);
+    if (disk_full(errno))
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name);
     throw_errno(errno, steps::save_directory_list, "cannot create the list file", name,
                 missing_means::path);
   }
