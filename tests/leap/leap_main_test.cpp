@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 
 #include "support/pc/simulated_pc.h"
@@ -139,6 +140,25 @@ TEST(Run, ExitStatusIsTheErrorNumberModulo256) {
     if (!r.list.empty()) m.dos.add_file("C:\\LEAP\\C_drive.dat", r.list);
     EXPECT_EQ(m.run(r.tail), r.status);
   }
+}
+
+// Memory that runs out is error 1002, reported like any other, in the name
+// of the run: it can run out in any step.
+TEST(Run, MemoryThatRunsOutIsError1002) {
+  struct no_memory final : process {
+    std::string command_line() override { throw std::bad_alloc(); }
+    program_location_info program_location() override { return {}; }
+    void prepare_home_directory(const std::string&) override {}
+    void hand_over_directory(const std::string&) override {}
+    void print_listed_path(std::string_view) override {}
+    void finish_listing() override {}
+    void hint(std::string_view) override {}
+  };
+  machine m;
+  no_memory proc;
+  platform starved{proc, m.dos, m.chars, m.screen};
+  EXPECT_EQ(run_leap(starved), 234);
+  EXPECT_EQ(m.title(), "LEAP: run-time error 1002 in leap_main");
 }
 
 TEST(Run, AFailedSaveReportsItsError) {
