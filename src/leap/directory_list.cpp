@@ -11,11 +11,14 @@ namespace {
 
 constexpr std::string_view record_name = "directories";
 
-// Where a line's parse stopped, for the error message.
+// Where a line's parse stopped, for the error message. A malformed line is
+// the load's failure, wherever in the loader it was found.
 [[noreturn]] void syntax_error(int number, const std::string& file_name, std::size_t line_number,
                                const std::string& what) {
-  throw run_error(number, "malformed line " + std::to_string(line_number) + " in the list file " +
-                              file_name + ": " + what);
+  throw run_error(number,
+                  "malformed line " + std::to_string(line_number) + " in the list file " +
+                      file_name + ": " + what,
+                  steps::load_directory_list);
 }
 
 // The index of the first double quote or backslash from `at`, or the line's
@@ -155,10 +158,24 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
   }
 }
 
-void save_directory_list(file_system& fs, process& proc, const record_store& store,
-                         const std::string& file_name) {
+namespace {
+
+void prepare_home_directory(process& proc, const record_store& store) {
   const auto& homes = store.records(record_kind::path);
   if (!homes.empty()) proc.prepare_home_directory(std::string(homes[0]));
+}
+
+}  // namespace
+
+void check_list_writable(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
+  fs.check_replaceable(file_name);
+}
+
+void save_directory_list(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
   auto writer = fs.replace_file(file_name);
   constexpr std::size_t chunk = std::size_t{1} << 20;
   std::string buffer;

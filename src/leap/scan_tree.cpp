@@ -67,6 +67,10 @@ void scan_tree(platform& p, record_store& store, const std::string& designator) 
         store.append_record(record_kind::directories, sub);
         p.screen.write_formatted("Searching..%-65s\r", {sub});
       });
+  report_left_out(p, summary);
+}
+
+void report_left_out(platform& p, const walk_summary& summary) {
   if (summary.left_out == 0) return;
   const bool one = summary.left_out == 1;
   p.proc.hint("leap: left out " + std::to_string(summary.left_out) +

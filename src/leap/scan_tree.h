@@ -41,4 +41,8 @@ walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::str
                        const path_joiner& join, std::size_t longest_path,
                        const std::function<void(const std::string&)>& visit);
 
+// The one line on standard error that says how many directories a walk left
+// out and names the first; nothing when none was.
+void report_left_out(platform& p, const walk_summary& summary);
+
 }  // namespace leap

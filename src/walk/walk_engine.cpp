@@ -273,7 +273,7 @@ void walk_engine::reach(node* n) {
   }
   if (n->error == out_of_memory) {
     throw run_error(error_number::memory_exhausted,
-                    "out of memory while reading the directory " + path_of(n));
+                    "out of memory while reading the directory " + path_of(n), steps::scan_tree);
   }
   if (n->error != 0) lister_->throw_failure(n->error, path_of(n));
 }

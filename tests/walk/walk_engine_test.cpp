@@ -97,7 +97,7 @@ class memory_lister final : public directory_lister {
   }
   bool stored_not_walked(int error) const override { return error == 2; }
   [[noreturn]] void throw_failure(int error, const std::string& path) const override {
-    throw run_error(7000 + error, "cannot read the directory " + path);
+    throw run_error(7000 + error, "cannot read the directory " + path, steps::scan_tree);
   }
 
  private:

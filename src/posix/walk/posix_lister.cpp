@@ -102,7 +102,7 @@ bool posix_lister::stored_not_walked(int error) const {
 }
 
 void posix_lister::throw_failure(int error, const std::string& path) const {
-  throw_errno(error, "cannot read the directory", path, missing_means::path);
+  throw_errno(error, steps::scan_tree, "cannot read the directory", path, missing_means::path);
 }
 
 }  // namespace leap::posix

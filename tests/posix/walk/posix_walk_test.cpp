@@ -332,7 +332,8 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
   for (const int workers : {0, 2, 8}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
     const testing::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
-    EXPECT_EQ(got.error, 7031);  // EIO: general failure
+    EXPECT_EQ(got.error, 7031);         // EIO: general failure
+    EXPECT_EQ(got.place, "scan_tree");  // whichever thread listed the directory
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before);
   }

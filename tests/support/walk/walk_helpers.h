@@ -22,6 +22,7 @@ struct walk_result {
   std::string message;
   std::size_t left_out = 0;  // directories with paths beyond the limit
   std::string first_left_out;
+  std::string place;  // the routine the error names
 };
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
