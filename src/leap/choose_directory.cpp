@@ -86,6 +86,8 @@ class chooser {
     write_banner(p_.screen);
     const std::string path(dir);
     p_.fs.change_directory(path);
+    // The banner stands on the screen before the path the hand-over prints.
+    p_.screen.flush();
     p_.proc.hand_over_directory(path);
   }
 

@@ -64,6 +64,9 @@ class display {
   virtual void move_inline_cursor(position at) = 0;
   // Writes `text` (already cut to fit the row) at `at`, the cursor left where it was.
   virtual void write_inline_at(position at, std::string_view text) = 0;
+  // Sends the inline text held back so far (a terminal coalesces it) to the
+  // screen now, before the program writes elsewhere on the same terminal.
+  virtual void flush() = 0;
   // The report of a run-time error, after every window has ended.
   virtual void write_report(std::string_view text) = 0;
 

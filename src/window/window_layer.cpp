@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "window/display.h"
 #include "error/run_error.h"
+#include "window/display.h"
 
 namespace leap {
 
@@ -296,6 +296,8 @@ void window_layer::scroll_area(const area& a, int rows, int cols) {
 }
 
 extent window_layer::screen_size() { return device_.size(); }
+
+void window_layer::flush() { device_.flush(); }
 
 int window_layer::get_char() {
   if (grid_ != nullptr) device_.show(*grid_);

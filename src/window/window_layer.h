@@ -58,6 +58,10 @@ class window_layer {
   // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
+  // Puts everything written so far on the screen (a terminal holds inline
+  // text back briefly), before the run writes to the terminal another way.
+  void flush();
+
   // Ends every window, makes the whole screen current with attribute 7 and
   // writes the two lines of an error report from the bottom row, starting on
   // a new line.

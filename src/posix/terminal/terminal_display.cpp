@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "posix/terminal/inline_output.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
+#include "posix/terminal/inline_output.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
@@ -73,6 +73,7 @@ class terminal_display : public display {
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;
+  void flush() override { inline_.flush(); }
   void write_report(std::string_view text) override;
 
   screen_cells& begin_windows() override;
