@@ -11,6 +11,7 @@
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {
+  leap::posix::keep_standard_descriptors_taken();
   if (const auto status = leap::posix::handle_conventions(argc, argv)) return *status;
 
   leap::posix::posix_process proc(argc, argv);

@@ -19,9 +19,16 @@ class posix_process : public process {
   void hint(std::string_view line) override;
 
  private:
+  static void hint_line(std::string_view text);
+
   int argc_;
   const char* const* argv_;
 };
+
+// Opens /dev/null in place of a closed standard input, output or error, so
+// that no file the run opens later (the terminal, a list file) takes that
+// number and gets text meant for it. Called first thing in main.
+void keep_standard_descriptors_taken();
 
 // The arguments joined by single blanks, leading blanks and tabs removed.
 std::string join_arguments(int argc, const char* const* argv);
@@ -29,5 +36,9 @@ std::string join_arguments(int argc, const char* const* argv);
 // $XDG_CACHE_HOME/leap/ when that is absolute, else $HOME/.cache/leap/, else
 // empty (the current directory).
 std::string list_directory_from(const char* xdg_cache_home, const char* home);
+
+// HOME, without a trailing "/", when the list directory is made below it
+// (XDG_CACHE_HOME not absolute); empty otherwise. It must exist already.
+std::string home_below(const char* xdg_cache_home, const char* home);
 
 }  // namespace leap::posix
