@@ -1,0 +1,101 @@
+// Every signal that would end the run gives the terminal back first, and a
+// run continued in the background leaves the terminal to the shell.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+using testing::pty_options;
+using testing::pty_terminal;
+using testing::same_modes;
+
+constexpr const char* kProbe = SCREEN_PROBE;
+
+TEST(EndingSignals, EachRestoresTheTerminalAndExitsWith128PlusItsNumber) {
+  struct ending {
+    const char* name;
+    int number;
+  };
+  const ending cases[] = {
+      {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE},     {"SIGUSR1", SIGUSR1},
+      {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},     {"SIGXCPU", SIGXCPU},
+      {"SIGXFSZ", SIGXFSZ}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pty_terminal t({kProbe, "window"});
+    const termios found = t.modes();
+    ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
+    t.signal(c.number);
+    EXPECT_EQ(t.wait_exit(), 128 + c.number);
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(t.cursor().visible);
+    EXPECT_TRUE(same_modes(t.modes(), found));
+  }
+}
+
+TEST(EndingSignals, CtrlBackslashInTheWindowRestoresTheTerminal) {
+  pty_terminal t({kProbe, "window"});
+  const termios found = t.modes();
+  ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
+  t.send("\x1c");  // Ctrl-\: SIGQUIT from the terminal
+  EXPECT_EQ(t.wait_exit(), 128 + SIGQUIT);
+  EXPECT_FALSE(t.alternate_screen());
+  EXPECT_TRUE(same_modes(t.modes(), found));
+  EXPECT_EQ(t.row_text(0), "before window");
+}
+
+TEST(EndingSignals, DuringASaveTheTemporaryFileIsRemoved) {
+  testing::temp_dir dir;
+  testing::write_file(dir / "list.dat", "the old list");
+  pty_terminal t({kProbe, "save", dir / "list.dat"});
+  ASSERT_TRUE(t.wait_for_text("saving"));
+  t.signal(SIGUSR1);
+  EXPECT_EQ(t.wait_exit(), 128 + SIGUSR1);
+  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");
+}
+
+TEST(JobControl, ContinuedInTheBackgroundTheRunLeavesTheTerminalToTheShell) {
+  pty_options shell;
+  shell.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "};
+  pty_terminal t({"bash", "--norc", "--noprofile", "-i"}, shell);
+  ASSERT_TRUE(t.wait_for_text("$"));
+  t.send(std::string(kProbe) + " window\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
+  t.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("Stopped"); }));
+
+  t.send("bg\r");
+  // The shell keeps its screen: what it prints lands on the normal screen.
+  t.send("echo shell-still-here\r");
+  const auto echoed = [&] {
+    for (int row = 0; row < t.rows(); ++row) {
+      if (t.row_text(row) == "shell-still-here") return t.row_text(t.cursor().row) == "$";
+    }
+    return false;
+  };
+  ASSERT_TRUE(t.wait_until(echoed)) << t.screen_text();
+  EXPECT_FALSE(t.alternate_screen()) << t.screen_text();
+  t.send("jobs\r");
+  EXPECT_TRUE(t.wait_for_text("Stopped")) << t.screen_text();
+
+  t.send("fg\r");
+  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }))
+      << t.screen_text();
+  t.send("\x1b[B");
+  EXPECT_TRUE(t.wait_for_text("key 1: Down"));
+  t.send("q");
+  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("after window"); }));
+  t.send("exit\r");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+}  // namespace
+}  // namespace leap
