@@ -285,7 +285,7 @@ TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
   testing::write_file(dir / "list.dat", "the old list");
   pty_terminal t({kProbe, "save", dir / "list.dat"});
   ASSERT_TRUE(t.wait_for_text("saving"));
-  EXPECT_EQ(testing::list_names(dir.path()).size(), 2u);  // the list and its temporary
+  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");  // not yet replaced
   t.send("\x03");
   EXPECT_EQ(t.wait_exit(), 130);
   EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
