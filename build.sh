@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
-test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
