@@ -28,8 +28,13 @@ class OddListFile : public ::testing::Test {
   // Runs `leap alpha` with a bound on its time and memory, so that a run
   // that hangs or reads without end fails the test instead of the machine.
   testing::command_result run() const {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;  // the address sanitizer reserves more address space than that
+#else
+    const std::string limit = "ulimit -v 2000000; ";
+#endif
     return testing::run_command(
-        {"/bin/bash", "-c", "ulimit -v 2000000; exec timeout -s KILL 10 \"$0\" alpha", LEAP_BINARY},
+        {"/bin/bash", "-c", limit + "exec timeout -s KILL 10 \"$0\" alpha", LEAP_BINARY},
         tree_.environment(LEAP_BINARY), tree_.top());
   }
 
