@@ -39,7 +39,7 @@ std::string_view item_text(const window_layer& screen, std::string_view item, in
   const std::size_t looked_at = (static_cast<std::size_t>(std::max(width, 0)) + 1) * kBytesPerCell;
   // Longer than that, it cannot fit (short of being all marks of no width).
   if (item.size() <= looked_at && screen.text_width(item) <= width) return item;
-  const int room = width - screen.text_width(kCutMark);
+  const int room = width - screen.text_width(screen.cut_mark());
   // Characters are told apart from the start of the item's last bytes; one
   // cut there is told wrong, but it is shown only when all those bytes fit
   // the row, which takes marks of no width.
@@ -52,7 +52,7 @@ std::string_view item_text(const window_layer& screen, std::string_view item, in
     used += span->width;
     start = tail_at + span->offset;
   }
-  buffer.assign(kCutMark);
+  buffer.assign(screen.cut_mark());
   buffer.append(item.substr(start));
   return buffer;
 }

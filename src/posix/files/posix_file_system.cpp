@@ -92,9 +92,8 @@ const char* kind_of(mode_t mode) {
                                                       std::to_string(size) + " bytes)");
 }
 
-}  // namespace
-
-std::string posix_file_system::current_directory() {
+// The real path of the current directory ("/home/u/src").
+std::string current_directory() {
   std::vector<char> buffer(PATH_MAX);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE)
@@ -103,6 +102,8 @@ std::string posix_file_system::current_directory() {
   }
   return buffer.data();
 }
+
+}  // namespace
 
 drive_info posix_file_system::current_drive() {
   const std::string mount = mount_point_of(current_directory());
