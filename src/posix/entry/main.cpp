@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   if (const auto status = leap::posix::handle_conventions(argc, argv)) return *status;
 
   leap::posix::posix_process proc(argc, argv);
-  leap::posix::posix_file_system fs;
+  leap::posix::posix_file_system fs([&proc](std::string_view line) { proc.hint(line); });
   const leap::utf8_charset chars;
   // The terminal outlives the window layer over it, and both end normally,
   // so that the terminal is given back as it was found.

@@ -15,6 +15,7 @@
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
 #include "posix/mounts/mount_point.h"
+#include "posix/mounts/mount_table.h"
 #include "posix/walk/start_walk.h"
 
 namespace leap::posix {
@@ -106,7 +107,14 @@ std::string current_directory() {
 }  // namespace
 
 drive_info posix_file_system::current_drive() {
-  const std::string mount = mount_point_of(current_directory());
+  const auto table = mount_points();
+  if (!table && !said_no_mount_table_ && notice_) {
+    said_no_mount_table_ = true;
+    notice_(
+        "leap: the mount table cannot be read, so the drive and the file systems below it are "
+        "told apart by device number");
+  }
+  const std::string mount = mount_point_in(table, current_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 

@@ -2,14 +2,21 @@
 
 #include <cstdio>
 
+#include "posix/mounts/device_root.h"
 #include "posix/mounts/mount_table.h"
 
 namespace leap::posix {
 
 std::string mount_point_of(const std::string& real_path) {
+  return mount_point_in(mount_points(), real_path);
+}
+
+std::string mount_point_in(const std::optional<std::vector<std::string>>& table,
+                           const std::string& real_path) {
+  if (!table) return device_root_of(real_path);
   // Of equal mount points the one mounted last wins: it is the visible one.
   std::string best = "/";
-  for (const std::string& point : mount_points()) {
+  for (const std::string& point : *table) {
     if (holds_path(point, real_path) && point.size() >= best.size()) best = point;
   }
   return best;

@@ -1,7 +1,9 @@
 // Which mounted file system holds a directory, and how its name is written.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace leap::posix {
 
@@ -10,6 +12,11 @@ namespace leap::posix {
 // it by whole path components; of several mounts on one point, the one
 // mounted last. "/" when nothing else matches.
 std::string mount_point_of(const std::string& real_path);
+
+// The same among the mount points of `table` (mount_table.h); where no table
+// could be read, the highest ancestor of `real_path` on its device.
+std::string mount_point_in(const std::optional<std::vector<std::string>>& table,
+                           const std::string& real_path);
 
 // Whether `mount_point` holds `path`, compared by whole components
 // ("/home" holds "/home/u" but not "/homes").

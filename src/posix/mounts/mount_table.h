@@ -3,6 +3,7 @@
 // for the mount points the walk must not enter.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@ namespace leap::posix {
 
 // The mount points of the system as absolute paths, in mount order (of
 // several mounts on one point, the one mounted last is the visible one).
-std::vector<std::string> mount_points();
+// Nothing when the table cannot be read (a chroot or a container without
+// /proc): then file systems are told apart by device number (device_root.h).
+std::optional<std::vector<std::string>> mount_points();
 
 }  // namespace leap::posix

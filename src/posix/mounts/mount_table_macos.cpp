@@ -6,10 +6,11 @@
 
 namespace leap::posix {
 
-std::vector<std::string> mount_points() {
+std::optional<std::vector<std::string>> mount_points() {
   std::vector<std::string> points;
   struct statfs* mounts = nullptr;
   const int count = getmntinfo(&mounts, MNT_NOWAIT);
+  if (count <= 0) return std::nullopt;
   for (int i = 0; i < count; ++i) points.emplace_back(mounts[i].f_mntonname);
   return points;
 }
