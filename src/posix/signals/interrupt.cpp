@@ -45,6 +45,22 @@ bool is_pending(int signal_number) {
   return sigismember(&pending, signal_number) == 1;
 }
 
+// What every ending gives back first: the terminal as it was found, and no
+// temporary file of a save under way. Safe in a signal handler.
+void give_back() {
+  terminal_guard::restore();
+  if (const char* temporary = pending_temporary_file()) unlink(temporary);
+}
+
+// Ends the process by `signal_number` itself, with its default action: the
+// shell then knows the run was interrupted (a script stops at Ctrl-C
+// instead of going on with its next command) and a fault keeps its core dump.
+void end_by(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  set_blocked(signal_number, false);
+  raise(signal_number);
+}
+
 void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
 
 void on_broken_pipe(int signal_number) {
@@ -53,11 +69,8 @@ void on_broken_pipe(int signal_number) {
 }
 
 void on_fault(int signal_number) {
-  terminal_guard::restore();
-  if (const char* temporary = pending_temporary_file()) unlink(temporary);
-  signal(signal_number, SIG_DFL);
-  set_blocked(signal_number, false);
-  raise(signal_number);
+  give_back();
+  end_by(signal_number);
 }
 
 void on_continue(int);
@@ -154,9 +167,9 @@ void install_interrupt_handlers() {
 }
 
 void end_as_interrupted(int signal_number) {
-  terminal_guard::restore();
-  if (const char* temporary = pending_temporary_file()) unlink(temporary);
-  _exit(128 + signal_number);
+  give_back();
+  end_by(signal_number);
+  _exit(128 + signal_number);  // only should the signal not end the process
 }
 
 broken_pipe_reported::broken_pipe_reported() { ++writes_reporting_broken_pipe; }

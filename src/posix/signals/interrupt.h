@@ -4,10 +4,11 @@
 // SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF). The terminal is
 // given back as it was found, the temporary file of a list file save under
 // way is removed (pending_temporary_file(), atomic_file.h), nothing else is
-// written, and the process exits with 128 + the signal number (130 for
-// Ctrl-C). A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
-// SIGSYS) gives the terminal back too, then ends by the signal itself so
-// that its core dump is kept.
+// written, and the process ends by the signal itself, so that the shell
+// sees an interrupted run: exit status 128 + the signal number (130 for
+// Ctrl-C), and a script stops there. A fault (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too, then ends
+// by the signal in the same way, its core dump kept.
 //
 // Around a suspension (Ctrl-Z) the terminal is given back, and after the
 // run is continued it is taken again only once the run's process group is
@@ -24,7 +25,8 @@ namespace leap::posix {
 void install_interrupt_handlers();
 
 // Ends the run as an interrupt by `signal_number` would (the terminal
-// restored, a save's temporary file removed, exit status 128 + signal_number).
+// restored, a save's temporary file removed, ended by that signal: exit
+// status 128 + signal_number).
 [[noreturn]] void end_as_interrupted(int signal_number);
 
 // While one lives, a write to a pipe that nobody reads fails with EPIPE, for

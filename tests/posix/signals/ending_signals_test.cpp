@@ -51,6 +51,18 @@ TEST(EndingSignals, CtrlBackslashInTheWindowRestoresTheTerminal) {
   EXPECT_EQ(t.row_text(0), "before window");
 }
 
+// A shell running a script goes on after a command that exited with 130,
+// taking it to have handled Ctrl-C itself; it stops only when the command
+// was ended by the signal.
+TEST(EndingSignals, CtrlCInTheWindowStopsTheScriptThatRanIt) {
+  pty_terminal t({"/bin/bash", "-c", std::string(kProbe) + " window; echo script-went-on"});
+  ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
+  t.send("\x03");
+  EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+  EXPECT_FALSE(t.shows("script-went-on")) << t.screen_text();
+  EXPECT_FALSE(t.alternate_screen());
+}
+
 TEST(EndingSignals, DuringASaveTheTemporaryFileIsRemoved) {
   testing::temp_dir dir;
   testing::write_file(dir / "list.dat", "the old list");
