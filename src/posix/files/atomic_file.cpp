@@ -172,13 +172,16 @@ class atomic_writer : public file_writer {
     // A full disk may only show when the data reaches it.
     if (::fsync(fd_) != 0) fail_writing(errno);
     if (temporary_.empty()) give_a_name();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail_writing(errno);
+    // Renamed while still open, and so still locked: until then another
+    // run's clean-up would take the unlocked file for a killed run's.
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
       throw_errno(errno, "cannot replace the list file", name_);
     }
     finished_ = true;
+    // The data reached the disk with fsync; a late close error changes
+    // nothing of the file now in place.
+    ::close(fd_);
+    fd_ = -1;
   }
 
  private:

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "error/run_error.h"
 #include "posix/files/atomic_file.h"
@@ -56,6 +57,31 @@ TEST(AtomicSave, RepeatedKillsDuringSavesLeaveOnlyAWholeList) {
   // A kill between naming the new list and renaming it over the old one
   // leaves that name; the next save clears it.
   save(list, old_list);
+  EXPECT_EQ(list_names(dir.path()), std::vector<std::string>{"-_drive.dat"});
+}
+
+TEST(AtomicSave, RunsSavingAtOnceNeverTakeEachOthersFileForALeftover) {
+  temp_dir dir;
+  const std::string list = dir / "-_drive.dat";
+  std::vector<pid_t> savers;
+  for (int i = 0; i < 4; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        for (int n = 0; n < 300; ++n) save(list, std::string(4096, static_cast<char>('a' + i)));
+      } catch (const run_error&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    savers.push_back(pid);
+  }
+  for (const pid_t pid : savers) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
   EXPECT_EQ(list_names(dir.path()), std::vector<std::string>{"-_drive.dat"});
 }
 
