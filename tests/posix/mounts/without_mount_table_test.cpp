@@ -32,9 +32,17 @@ TEST(WithoutMountTable, TheWalkStaysOnTheDriveOfTheCurrentDirectory) {
 
   // In a mount namespace of its own, with /proc hidden under an empty tmpfs.
   // The time limit ends a run that walks all of "/" instead.
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer reads its options and the threads from /proc: only the
+  // mount table is hidden, of the shell that then becomes the program.
+  const std::string hide = "mount --bind /dev/null /proc/$$/mountinfo";
+  const std::string run = "exec \"$0\" /rr deep";
+#else
+  const std::string hide = "mount -t tmpfs none /proc";
+  const std::string run = "exec timeout -s KILL 20 \"$0\" /rr deep";
+#endif
   const std::string inside =
-      "mount -t tmpfs none /proc || { echo 'cannot hide /proc' >&2; exit 99; }; "
-      "cd \"$1\" && exec timeout -s KILL 20 \"$0\" /rr deep";
+      hide + " || { echo 'cannot hide the mount table' >&2; exit 99; }; cd \"$1\" && " + run;
   const auto r =
       testing::run_command({"/bin/sh", "-c", "exec unshare -m /bin/sh -c \"$2\" \"$0\" \"$1\"",
                             LEAP_BINARY, dir / "drive/work", inside},
