@@ -5,6 +5,7 @@
 #   ./build.sh run [ARGS...]   build, then run leap with ARGS
 #   ./build.sh test            build plain and with sanitizers, run every test
 #   ./build.sh build           only build (into build/)
+#   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (60 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -56,8 +57,18 @@ case "${1:-}" in
     configure_and_build build-sanitize -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     ;;
+  fuzz)
+    # The corpus grows in build-fuzz/corpus; fuzz/seeds holds real list files.
+    seconds=${2:-60}
+    install_missing "${build_packages[@]}" clang
+    command -v clang++ >/dev/null || { echo "build.sh: fuzzing needs clang++" >&2; exit 1; }
+    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF
+    mkdir -p build-fuzz/corpus
+    build-fuzz/fuzz/list_file_fuzz -max_total_time="$seconds" \
+      build-fuzz/corpus fuzz/seeds
+    ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac
