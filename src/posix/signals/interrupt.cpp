@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <vector>
 
 #include "posix/files/atomic_file.h"
+#include "posix/signals/system_signals.h"
 #include "posix/signals/terminal_guard.h"
 
 namespace leap::posix {
@@ -156,6 +158,12 @@ void install_interrupt_handlers() {
   for (int s : kEndingSignals) {
     if (ignored_at_start(s)) continue;
     handle(s, s == SIGPIPE ? on_broken_pipe : on_interrupt, 0);
+  }
+  // Only those still at their default: a handler someone else installed (a
+  // sanitizer's, a thread library's) is left alone.
+  static const std::vector<int> system_signals = system_ending_signals();
+  for (int s : system_signals) {
+    if (at_default(s)) handle(s, on_interrupt, 0);
   }
   // A fault handler someone else installed (a sanitizer's) is left alone.
   for (int s : kFaultSignals) {
