@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "support/job_shell.h"
 #include "support/posix/temp_dir.h"
 #include "support/pty_terminal.h"
 
 namespace leap {
 namespace {
 
-using testing::pty_options;
 using testing::pty_terminal;
 using testing::same_modes;
 
@@ -75,14 +75,9 @@ TEST(EndingSignals, DuringASaveTheTemporaryFileIsRemoved) {
 }
 
 TEST(JobControl, ContinuedInTheBackgroundTheRunLeavesTheTerminalToTheShell) {
-  pty_options shell;
-  shell.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "};
-  pty_terminal t({"bash", "--norc", "--noprofile", "-i"}, shell);
-  ASSERT_TRUE(t.wait_for_text("$"));
-  t.send(std::string(kProbe) + " window\r");
-  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
-  t.send("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("Stopped"); }));
+  const auto shell = testing::start_job_shell();
+  pty_terminal& t = *shell;
+  ASSERT_TRUE(testing::run_window_and_stop(t, kProbe)) << t.screen_text();
 
   t.send("bg\r");
   // The shell keeps its screen: what it prints lands on the normal screen.
@@ -98,15 +93,7 @@ TEST(JobControl, ContinuedInTheBackgroundTheRunLeavesTheTerminalToTheShell) {
   t.send("jobs\r");
   EXPECT_TRUE(t.wait_for_text("Stopped")) << t.screen_text();
 
-  t.send("fg\r");
-  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }))
-      << t.screen_text();
-  t.send("\x1b[B");
-  EXPECT_TRUE(t.wait_for_text("key 1: Down"));
-  t.send("q");
-  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("after window"); }));
-  t.send("exit\r");
-  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(testing::bring_back_and_finish(t)) << t.screen_text();
 }
 
 }  // namespace
