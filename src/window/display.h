@@ -80,11 +80,11 @@ class display {
   virtual void move_inline_cursor(position at) = 0;
   // Writes `text` (already cut to fit the row) at `at`, the cursor left where it was.
   virtual void write_inline_at(position at, std::string_view text) = 0;
-  // Sends the inline text held back so far (a terminal coalesces it) to the
-  // screen now, before the program writes elsewhere on the same terminal.
-  virtual void flush() = 0;
   // The report of a run-time error, after every window has ended.
   virtual void write_report(std::string_view text) = 0;
+  // Sends any inline text the device still holds back (a terminal coalesces
+  // it), so that what the program writes elsewhere next comes after it.
+  virtual void flush() = 0;
 
   // The grid that windows are drawn on while one is open: the base screen
   // on the PC, a blank alternate screen of the present size on a terminal.

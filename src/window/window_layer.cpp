@@ -322,8 +322,6 @@ void window_layer::scroll_area(const area& a, int rows, int cols) {
 
 extent window_layer::screen_size() { return device_.size(); }
 
-void window_layer::flush() { device_.flush(); }
-
 int window_layer::get_char() {
   if (grid_ != nullptr) device_.show(*grid_);
   return device_.read_char();

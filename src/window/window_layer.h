@@ -68,8 +68,8 @@ class window_layer {
   // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
-  // Puts everything written so far on the screen (a terminal holds inline
-  // text back briefly), before the run writes to the terminal another way.
+  // Puts on the device all text written so far: call it before writing to
+  // standard output or standard error, so that the screen reads in order.
   void flush();
 
   // Ends every window, makes the whole screen current with attribute 7 and

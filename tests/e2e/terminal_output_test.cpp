@@ -51,7 +51,7 @@ TEST(TerminalOutput, ADirectoryNameCannotSendEscapeSequencesToTheTerminal) {
   const std::string retitle = "k7esc\x1b]0;pwned\x07";
   const std::string clear = "k7clr\x1b[2J\x1b[H";
   const testing::listed_tree tree({retitle, clear});
-  for (const auto& [name, shown] : {std::pair{retitle, std::string("k7esc\\e]0;pwned\\a")},
+  for (const auto& [name, shown] : {std::pair{retitle, std::string("k7esc\\e]0;pwned\\x07")},
                                     std::pair{clear, std::string("k7clr\\e[2J\\e[H")}}) {
     SCOPED_TRACE(shown);
     auto t = start(tree, name.substr(0, 5));

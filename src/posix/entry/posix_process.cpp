@@ -1,28 +1,35 @@
 #include "posix/entry/posix_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
 
+#include "posix/entry/escaped_text.h"
+#include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/dos_error.h"
 #include "posix/signals/interrupt.h"
-#include "text/escape_controls.h"
 
 namespace leap::posix {
 
-std::string join_arguments(int argc, const char* const* argv) {
+std::string join_arguments(const std::vector<std::string>& words) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line.push_back(' ');
-    line += argv[i];
+  for (const std::string& word : words) {
+    if (&word != &words.front()) line.push_back(' ');
+    line += word;
   }
   const auto start = line.find_first_not_of(" \t");
   return start == std::string::npos ? std::string{} : line.substr(start);
+}
+
+std::string join_arguments(int argc, const char* const* argv) {
+  return join_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
 std::string list_directory_from(const char* xdg_cache_home, const char* home) {
@@ -45,9 +52,13 @@ std::string home_below(const char* xdg_cache_home, const char* home) {
   return h;
 }
 
-posix_process::posix_process(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+posix_process::posix_process(std::vector<std::string> words, char list_end)
+    : words_(std::move(words)), list_end_(list_end) {}
 
-std::string posix_process::command_line() { return join_arguments(argc_, argv_); }
+posix_process::posix_process(int argc, const char* const* argv)
+    : posix_process(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
+
+std::string posix_process::command_line() { return join_arguments(words_); }
 
 program_location_info posix_process::program_location() {
   return {list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))};
@@ -80,18 +91,17 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
 
 namespace {
 
-// Writes all of `bytes` to standard output. A failed or short write (a full
-// disk, a closed descriptor, a pipe nobody reads) ends the run with its
-// error: the caller must not believe the directory was handed over.
-void write_standard_output(std::string_view bytes) {
-  const broken_pipe_reported reported;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(errno, "cannot write the chosen directory to", "standard output");
-    if (n == 0) throw_errno(EIO, "cannot write the chosen directory to", "standard output");
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+// Flushes standard output: 0, or the errno of a write that failed on the
+// way (a full disk, a closed descriptor, a reader that has gone).
+int flush_standard_output() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+[[noreturn]] void throw_output_error(int err,
+                                     std::source_location where = std::source_location::current()) {
+  throw_errno(err, "cannot write to", "standard output", missing_means::file, where);
 }
 
 }  // namespace
@@ -99,29 +109,46 @@ void write_standard_output(std::string_view bytes) {
 void posix_process::hand_over_directory(const std::string& path) {
   // A terminal would act on control characters in the name; a pipe or a
   // file (the shell function, a script) gets the path byte for byte.
-  const bool to_terminal = ::isatty(STDOUT_FILENO) != 0;
-  write_standard_output((to_terminal ? escape_controls(path) : path) + "\n");
-  if (to_terminal) {
-    const char* shell = std::getenv("SHELL");
-    hint_line(install_hint(shell ? shell : ""));
+  const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  const std::string shown = terminal ? escape_control_characters(path) : path;
+  {
+    // A reader that has gone is an error too: the caller must not believe
+    // the directory was handed over.
+    const broken_pipe_reported reported;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fputc('\n', stdout);
+    if (const int err = flush_standard_output()) throw_output_error(err);
   }
+  if (terminal) {
+    const broken_pipe_reported reported;  // advice lost is no reason to fail
+    const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
+    std::fputs(install_hint(shell).c_str(), stderr);
+  }
+}
+
+void posix_process::print_listed_path(std::string_view path) {
+  static const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  const std::string shown = terminal ? escape_control_characters(path) : std::string(path);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fputc(list_end_, stdout);
+}
+
+void posix_process::finish_listing() {
+  const int err = flush_standard_output();
+  // The reader has gone (`leap --list | head`, SIGPIPE ignored): it has
+  // what it wanted; end quietly, as the signal would.
+  if (err == EPIPE) end_as_interrupted(SIGPIPE);
+  if (err != 0) throw_output_error(err);
 }
 
 void posix_process::hint(std::string_view line) {
-  std::string text(line);
+  // A hint may quote the user's text or a path: on a terminal it must not be
+  // able to drive it.
+  std::string text = ::isatty(STDERR_FILENO) ? escape_control_characters(line) : std::string(line);
   text.push_back('\n');
-  hint_line(text);
-}
-
-void posix_process::hint_line(std::string_view text) {
   // Advice that cannot be delivered is no reason to fail the run.
   const broken_pipe_reported reported;
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void keep_standard_descriptors_taken() {

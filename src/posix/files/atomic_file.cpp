@@ -39,15 +39,8 @@ void set_pending(const std::string& name) {
 
 void clear_pending() { pending.store(false); }
 
-bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
-
-[[noreturn]] void throw_disk_full(const std::string& name, int err) {
-  throw run_error(error_number::disk_full, "the disk is full while writing the list file " + name +
-                                               ": " + std::strerror(err));
-}
-
 [[noreturn]] void throw_cannot_create(const std::string& name, int err) {
-  if (disk_full(err)) throw_disk_full(name, err);
+  if (disk_full(err)) throw_write_error(err, "the list file " + name);
   throw_errno(err, "cannot create the list file", name, missing_means::path);
 }
 
@@ -186,8 +179,7 @@ class atomic_writer : public file_writer {
 
  private:
   [[noreturn]] void fail_writing(int err) const {
-    if (disk_full(err)) throw_disk_full(name_, err);
-    throw_errno(err, "cannot write the list file", name_);
+    throw_write_error(err, "the list file " + name_);
   }
 
   void write_to(int fd, std::string_view bytes) const {
@@ -195,7 +187,7 @@ class atomic_writer : public file_writer {
       const ssize_t n = ::write(fd, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail_writing(errno);
-      if (n == 0) throw_disk_full(name_, ENOSPC);
+      if (n == 0) fail_writing(ENOSPC);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }

@@ -5,15 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
-#include <vector>
 
 #include "error/run_error.h"
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
+#include "posix/files/current_directory.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/mounts/mount_table.h"
 #include "posix/walk/start_walk.h"
@@ -93,17 +93,6 @@ const char* kind_of(mode_t mode) {
                                                       std::to_string(size) + " bytes)");
 }
 
-// The real path of the current directory ("/home/u/src").
-std::string current_directory() {
-  std::vector<char> buffer(PATH_MAX);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE)
-      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 drive_info posix_file_system::current_drive() {
@@ -114,7 +103,8 @@ drive_info posix_file_system::current_drive() {
         "leap: the mount table cannot be read, so the drive and the file systems below it are "
         "told apart by device number");
   }
-  const std::string mount = mount_point_in(table, current_directory());
+  // In a removed directory, the file system it was on.
+  const std::string mount = mount_point_in(table, current_or_nearest_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 
@@ -168,6 +158,20 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
 
 std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {
   return replace_file_atomically(name);
+}
+
+void posix_file_system::check_replaceable(const std::string& name) {
+  // The writer, destroyed unfinished, removes its temporary file; the list
+  // file itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> posix_file_system::file_age(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+  const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+  const auto age = std::chrono::system_clock::now() - written;
+  return std::max(std::chrono::seconds{0}, std::chrono::duration_cast<std::chrono::seconds>(age));
 }
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }

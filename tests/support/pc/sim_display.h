@@ -59,8 +59,8 @@ class sim_display : public display {
   position inline_cursor() override { return screen_.cursor; }
   void move_inline_cursor(position) override {}
   void write_inline_at(position, std::string_view) override {}
-  void flush() override {}
   void write_report(std::string_view) override {}
+  void flush() override {}
   screen_cells& begin_windows() override { return screen_; }
   // Where the screen changed size, it is blank at its new size from here on.
   screen_cells& renew_windows() override;
