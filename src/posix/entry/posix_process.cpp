@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
 #include "posix/entry/escaped_text.h"
 #include "posix/entry/parent_process.h"
@@ -72,11 +71,13 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
   if (!base.empty()) {
     struct stat info;
     if (::stat(base.c_str(), &info) != 0) {
-      throw_errno(errno, "cannot keep the list files under the home directory", base + " (HOME)",
+      throw_errno(errno, steps::save_directory_list,
+                  "cannot keep the list files under the home directory", base + " (HOME)",
                   missing_means::path);
     }
     if (!S_ISDIR(info.st_mode)) {
-      throw_errno(ENOTDIR, "cannot keep the list files under the home directory", base + " (HOME)");
+      throw_errno(ENOTDIR, steps::save_directory_list,
+                  "cannot keep the list files under the home directory", base + " (HOME)");
     }
   }
   // Create each missing component; the list files are the user's own.
@@ -85,7 +86,8 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
     const std::string prefix = home_directory.substr(0, at);
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    throw_errno(errno, "cannot create the list directory", prefix, missing_means::path);
+    throw_errno(errno, steps::save_directory_list, "cannot create the list directory", prefix,
+                missing_means::path);
   }
 }
 
@@ -99,9 +101,10 @@ int flush_standard_output() {
   return errno != 0 ? errno : EIO;
 }
 
-[[noreturn]] void throw_output_error(int err,
-                                     std::source_location where = std::source_location::current()) {
-  throw_errno(err, "cannot write to", "standard output", missing_means::file, where);
+// Standard output is no list file: a full disk there is the system's error
+// like any other failed write, not the list file's disk-full error.
+[[noreturn]] void throw_output_error(int err, run_step step) {
+  throw_errno(err, step, "cannot write to", "standard output");
 }
 
 }  // namespace
@@ -117,7 +120,7 @@ void posix_process::hand_over_directory(const std::string& path) {
     const broken_pipe_reported reported;
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
-    if (const int err = flush_standard_output()) throw_output_error(err);
+    if (const int err = flush_standard_output()) throw_output_error(err, steps::change_directory);
   }
   if (terminal) {
     const broken_pipe_reported reported;  // advice lost is no reason to fail
@@ -138,7 +141,7 @@ void posix_process::finish_listing() {
   // The reader has gone (`leap --list | head`, SIGPIPE ignored): it has
   // what it wanted; end quietly, as the signal would.
   if (err == EPIPE) end_as_interrupted(SIGPIPE);
-  if (err != 0) throw_output_error(err);
+  if (err != 0) throw_output_error(err, steps::print_list);
 }
 
 void posix_process::hint(std::string_view line) {

@@ -40,8 +40,9 @@ void set_pending(const std::string& name) {
 void clear_pending() { pending.store(false); }
 
 [[noreturn]] void throw_cannot_create(const std::string& name, int err) {
-  if (disk_full(err)) throw_write_error(err, "the list file " + name);
-  throw_errno(err, "cannot create the list file", name, missing_means::path);
+  if (disk_full(err)) throw_write_error(err, steps::save_directory_list, "the list file " + name);
+  throw_errno(err, steps::save_directory_list, "cannot create the list file", name,
+              missing_means::path);
 }
 
 std::string directory_of(const std::string& name) {
@@ -63,7 +64,7 @@ mode_t mode_for_replacing(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) != 0) {
     if (errno != ENOENT && errno != ENOTDIR)
-      throw_errno(errno, "cannot replace the list file", name);
+      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -72,8 +73,9 @@ mode_t mode_for_replacing(const std::string& name) {
   const bool denied = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
                       (errno == EACCES || errno == EPERM);
   if (S_ISREG(info.st_mode) && (no_write_bit || denied)) {
-    throw run_error(error_number::access_denied, "cannot replace the list file " + name +
-                                                     ": access is denied (it is read-only)");
+    throw run_error(error_number::access_denied,
+                    "cannot replace the list file " + name + ": access is denied (it is read-only)",
+                    steps::save_directory_list);
   }
   return static_cast<mode_t>(info.st_mode & 07777);
 }
@@ -168,7 +170,7 @@ class atomic_writer : public file_writer {
     // Renamed while still open, and so still locked: until then another
     // run's clean-up would take the unlocked file for a killed run's.
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
-      throw_errno(errno, "cannot replace the list file", name_);
+      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
     }
     finished_ = true;
     // The data reached the disk with fsync; a late close error changes
@@ -179,7 +181,7 @@ class atomic_writer : public file_writer {
 
  private:
   [[noreturn]] void fail_writing(int err) const {
-    throw_write_error(err, "the list file " + name_);
+    throw_write_error(err, steps::save_directory_list, "the list file " + name_);
   }
 
   void write_to(int fd, std::string_view bytes) const {

@@ -70,7 +70,7 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name, std::
   while (done < size) {
     const ssize_t n = ::read(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(errno, "cannot read the list file", name);
+    if (n < 0) throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -88,9 +88,10 @@ const char* kind_of(mode_t mode) {
 }
 
 [[noreturn]] void throw_too_large(const std::string& name, std::uint64_t size) {
-  throw run_error(error_number::memory_exhausted, "the list file " + name +
-                                                      " is too large to hold in memory (" +
-                                                      std::to_string(size) + " bytes)");
+  throw run_error(error_number::memory_exhausted,
+                  "the list file " + name + " is too large to hold in memory (" +
+                      std::to_string(size) + " bytes)",
+                  steps::load_directory_list);
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ bool posix_file_system::file_exists(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  throw_errno(errno, "cannot look for the list file", name);
+  throw_errno(errno, steps::file_exists, "cannot look for the list file", name);
 }
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
@@ -132,18 +133,24 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
   const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     // The usual cause: this drive was never walked.
-    throw_errno(errno, "cannot open the list file",
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file",
                 name + " (run leap alone or leap /rr to make it)");
   }
-  if (fd.get() < 0) throw_errno(errno, "cannot open the list file", name);
+  if (fd.get() < 0)
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file", name);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) throw_errno(errno, "cannot read the list file", name);
-  if (S_ISDIR(info.st_mode)) throw_errno(EISDIR, "cannot read the list file", name);
+  if (::fstat(fd.get(), &info) != 0) {
+    throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    throw_errno(EISDIR, steps::load_directory_list, "cannot read the list file", name);
+  }
   // A device (a link to /dev/zero) or a pipe could give bytes without end.
   if (!S_ISREG(info.st_mode)) {
-    throw run_error(error_number::access_denied, "cannot read the list file " + name + ": it is " +
-                                                     kind_of(info.st_mode) +
-                                                     ", not a regular file");
+    throw run_error(error_number::access_denied,
+                    "cannot read the list file " + name + ": it is " + kind_of(info.st_mode) +
+                        ", not a regular file",
+                    steps::load_directory_list);
   }
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
   if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) throw_too_large(name, file_size);

@@ -26,4 +26,6 @@ std::optional<std::vector<std::string>> mount_points() {
   return points;
 }
 
+std::optional<std::vector<std::string>> drive_mount_points() { return mount_points(); }
+
 }  // namespace leap::posix

@@ -2,6 +2,7 @@
 #include <sys/mount.h>
 #include <sys/param.h>
 
+#include "posix/mounts/mount_point.h"
 #include "posix/mounts/mount_table.h"
 
 namespace leap::posix {
@@ -13,6 +14,12 @@ std::optional<std::vector<std::string>> mount_points() {
   if (count <= 0) return std::nullopt;
   for (int i = 0; i < count; ++i) points.emplace_back(mounts[i].f_mntonname);
   return points;
+}
+
+std::optional<std::vector<std::string>> drive_mount_points() {
+  auto points = mount_points();
+  if (!points) return std::nullopt;
+  return without_data_volume(std::move(*points));
 }
 
 }  // namespace leap::posix

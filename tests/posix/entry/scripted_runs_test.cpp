@@ -97,9 +97,18 @@ TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
 // A full disk under standard output: the listing, or the chosen path that
 // the shell function would read, is lost, so the run must not end with 0.
 // Standard output is no list file: the error is the system's, 7000 plus its
-// code, as for any other failed write there.
+// code, as for any other failed write there, in the routine the output served.
 TEST_F(ScriptedList, OutputThatCannotBeWrittenIsTheSystemsError) {
-  for (const char* args : {"--list", "--list -0 proj", "projects/leap"}) {
+  struct row {
+    const char* args;
+    const char* place;  // of the report
+  };
+  const row rows[] = {
+      {"--list", "7031 in print_list"},
+      {"--list -0 proj", "7031 in print_list"},
+      {"projects/leap", "7031 in change_directory"},
+  };
+  for (const auto& [args, place] : rows) {
     SCOPED_TRACE(args);
     const auto r = run_command(
         {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", LEAP_BINARY},
@@ -108,6 +117,7 @@ TEST_F(ScriptedList, OutputThatCannotBeWrittenIsTheSystemsError) {
     EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"),
               std::string::npos)
         << r.err;
+    EXPECT_NE(r.err.find(place), std::string::npos) << r.err;
   }
 }
 
