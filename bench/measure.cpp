@@ -1,12 +1,14 @@
 // Runs a command several times and reports its median wall-clock time and
 // its peak memory:
 //
-//   measure RUNS COMMAND [ARGS...]
+//   measure [-s] [-n] RUNS COMMAND [ARGS...]
 //
 // The command's standard output goes to /dev/null. Prints one line,
 // "MEDIAN_SECONDS PEAK_KB LINES", where LINES is the number of lines the
-// first run wrote (the directories that find and fdfind list). Exits 1 when
-// a run fails.
+// first run wrote (the directories that find and fdfind list); with -s the
+// line goes on with the fastest and the slowest run's seconds, to show the
+// spread. Exits 1 when a run fails; with -n an exit status of 1 is no
+// failure (grep's "nothing found").
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -26,6 +29,8 @@ struct run_result {
   long lines = 0;
   bool ok = false;
 };
+
+bool status_1_is_ok = false;
 
 run_result run_once(char** command, bool count_lines) {
   int pipe_fds[2] = {-1, -1};
@@ -57,15 +62,21 @@ run_result run_once(char** command, bool count_lines) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   result.seconds = took.count();
   result.peak_kb = usage.ru_maxrss;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.ok = WIFEXITED(status) &&
+              (WEXITSTATUS(status) == 0 || (status_1_is_ok && WEXITSTATUS(status) == 1));
   return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool spread = false;
+  for (; argc > 1 && argv[1][0] == '-'; --argc, ++argv) {
+    spread = spread || std::string_view(argv[1]) == "-s";
+    status_1_is_ok = status_1_is_ok || std::string_view(argv[1]) == "-n";
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: measure RUNS COMMAND [ARGS...]\n");
+    std::fprintf(stderr, "usage: measure [-s] [-n] RUNS COMMAND [ARGS...]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -83,6 +94,8 @@ int main(int argc, char** argv) {
   std::sort(seconds.begin(), seconds.end());
   const double median =
       runs % 2 ? seconds[runs / 2] : (seconds[runs / 2 - 1] + seconds[runs / 2]) / 2;
-  std::printf("%.3f %ld %ld\n", median, peak_kb, first.lines);
+  std::printf("%.4f %ld %ld", median, peak_kb, first.lines);
+  if (spread) std::printf(" %.4f %.4f", seconds.front(), seconds.back());
+  std::printf("\n");
   return 0;
 }

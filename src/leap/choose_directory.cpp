@@ -2,7 +2,7 @@
 
 #include "leap/banner.h"
 #include "menu/list_menu.h"
-#include "text/path_matcher.h"
+#include "text/matching.h"
 
 namespace leap {
 
@@ -40,9 +40,9 @@ class chooser {
   void collect_matches() {
     if (search_text_.empty()) return;
     p_.screen.write_text("\n");
-    const path_matcher matcher(p_.chars, search_text_);
+    const matcher rule(p_.chars, search_text_);
     for (const std::string_view path : store_.records(record_kind::directories)) {
-      if (matcher.matches(path)) store_.append_record(record_kind::found, path);
+      if (rule.matches(path)) store_.append_record(record_kind::found, path);
     }
   }
 

@@ -5,7 +5,7 @@
 #include "leap/directory_list.h"
 #include "leap/scan_tree.h"
 #include "leap/split_token.h"
-#include "text/text_search.h"
+#include "text/matching.h"
 
 namespace leap {
 

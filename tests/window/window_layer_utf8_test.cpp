@@ -79,6 +79,8 @@ TEST_F(WindowLayerUtf8Test, LongestItemAndPickByLetterOnUtf8Paths) {
   // é typed: its upper-case form É is in the upper-case form of the second item.
   EXPECT_EQ(find_item_by_char("\xC3\xA9", items, utf8), 1);
   EXPECT_EQ(find_item_by_char("d", items, utf8), 0);
+  // Paths keep their case, so an item's upper-case form is searched.
+  EXPECT_EQ(find_item_by_char("d", std::vector<std::string>{"dir", "D:\\X"}, utf8), 0);
 }
 
 }  // namespace

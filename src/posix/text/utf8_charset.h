@@ -16,6 +16,8 @@ class utf8_charset : public charset {
   // upper-case mapping; bytes that are not valid UTF-8 stay as they are.
   std::string to_upper(std::string_view text) const override;
   std::string to_lower(std::string_view character) const override;
+  // Paths keep their case, so matching folds them.
+  bool matching_folds_stored_text() const override { return true; }
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
 
