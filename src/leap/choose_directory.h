@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "leap/record_store.h"
-#include "text/text_arena.h"
 #include "platform/platform.h"
+#include "text/text_arena.h"
 
 namespace leap {
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "error/run_error.h"
 #include "leap/choose_directory.h"
 #include "leap/dispatch_command.h"
-#include "error/run_error.h"
 
 namespace leap {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace leap {
 
@@ -21,6 +22,20 @@ char* text_arena::reserve(std::size_t bytes) {
   free_ += bytes;
   free_size_ -= bytes;
   return at;
+}
+
+void text_arena::take_over(text_arena&& other) {
+  if (index_.empty() && blocks_.empty() && owners_.empty()) {
+    *this = std::move(other);
+    return;
+  }
+  index_.insert(index_.end(), other.index_.begin(), other.index_.end());
+  // The newest block keeps its free tail, so later appends go on using it.
+  blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  owners_.insert(owners_.end(), std::make_move_iterator(other.owners_.begin()),
+                 std::make_move_iterator(other.owners_.end()));
+  other = text_arena();
 }
 
 void text_arena::append(std::string_view text) {

@@ -2,6 +2,11 @@
 // that a million texts cost a million small index entries and a few block
 // allocations, not a million heap allocations. Texts never move: a view
 // returned by operator[] stays valid for the arena's life.
+//
+// Texts may also be views of bytes that the arena keeps alive without
+// copying them (a mapped list file), and one arena may take over another's
+// texts whole, so that texts made on several threads are joined without a
+// copy.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +27,16 @@ class text_arena {
   // Copies `text` in and appends it at the end.
   void append(std::string_view text);
 
+  // Appends `text` without a copy. REQUIRES: its bytes live as long as the
+  // arena, for example because the arena keeps their owner alive.
+  void append_view(std::string_view text) { index_.push_back(text); }
+  // Keeps `owner`, the holder of bytes that views point into, alive for the
+  // arena's life.
+  void keep_alive(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
+
+  // Appends every text of `other`, in order, taking over its storage.
+  void take_over(text_arena&& other);
+
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
   std::string_view operator[](std::size_t i) const { return index_[i]; }
@@ -35,6 +50,7 @@ class text_arena {
   char* free_ = nullptr;  // the unused tail of the newest block
   std::size_t free_size_ = 0;
   std::vector<std::string_view> index_;
+  std::vector<std::shared_ptr<const void>> owners_;
 };
 
 }  // namespace leap

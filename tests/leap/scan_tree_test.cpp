@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "leap/record_store.h"
 #include "error/run_error.h"
+#include "leap/record_store.h"
 #include "support/pc/simulated_pc.h"
 
 namespace leap {

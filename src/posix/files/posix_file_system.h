@@ -13,6 +13,7 @@ class posix_file_system : public file_system {
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
+  bool list_file_escapes_carriage_return() const override { return true; }
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   void change_directory(const std::string& path) override;
