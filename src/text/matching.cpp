@@ -60,6 +60,28 @@ std::size_t rarest_byte(std::string_view part) {
   return best;
 }
 
+unsigned char lower_of(unsigned char upper) {
+  return upper >= 'A' && upper <= 'Z' ? static_cast<unsigned char>(upper - 'A' + 'a') : upper;
+}
+
+// The rarest ASCII byte of `part`, or 0 when it has none. A stored text
+// whose characters beyond ASCII all fold to bytes beyond ASCII holds this
+// byte (in either case) wherever its folded form holds the part.
+unsigned char ascii_probe(std::string_view part) {
+  unsigned char best = 0;
+  for (const char c : part) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) continue;
+    if (best == 0 || commonness(b) < commonness(best)) best = b;
+  }
+  return best;
+}
+
+bool holds(std::string_view text, unsigned char a, unsigned char b) {
+  return std::memchr(text.data(), a, text.size()) != nullptr ||
+         (b != a && std::memchr(text.data(), b, text.size()) != nullptr);
+}
+
 }  // namespace
 
 std::optional<std::size_t> find_text(std::string_view text, std::string_view part) {
@@ -84,15 +106,21 @@ matcher::matcher(const charset& chars, std::string_view upper_part)
   if (part_.empty()) return;
   anchor_ = rarest_byte(part_);
   anchor_upper_ = static_cast<unsigned char>(part_[anchor_]);
-  anchor_lower_ = anchor_upper_ >= 'A' && anchor_upper_ <= 'Z'
-                      ? static_cast<unsigned char>(anchor_upper_ - 'A' + 'a')
-                      : anchor_upper_;
+  anchor_lower_ = lower_of(anchor_upper_);
+  probe_upper_ = ascii_probe(part_);
+  probe_lower_ = lower_of(probe_upper_);
 }
 
 bool matcher::matches(std::string_view stored, bool stored_is_ascii) const {
   if (!fold_) return stored.find(part_) != std::string_view::npos;
   // An ASCII text folds to ASCII, which cannot hold a byte beyond it.
   if (stored_is_ascii) return part_is_ascii_ && folded_ascii_contains(stored);
+  if (!chars_.may_fold_into_ascii(stored)) {
+    // Its bytes beyond ASCII fold to bytes beyond ASCII, so they match no
+    // ASCII byte of the part, and its ASCII bytes fold alone.
+    if (part_is_ascii_) return folded_ascii_contains(stored);
+    if (probe_upper_ != 0 && !holds(stored, probe_upper_, probe_lower_)) return false;
+  }
   return chars_.to_upper(stored).find(part_) != std::string::npos;
 }
 

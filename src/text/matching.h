@@ -36,12 +36,13 @@ bool is_ascii(std::string_view text);
 // The matching rule for one search text, made once and asked for every
 // stored text; safe to share between threads.
 //
-// A million stored paths are searched without a copy: a mostly-ASCII path
-// is folded byte by byte as it is compared, and the comparison starts only
-// where the search text's rarest byte (in either case) occurs. Only a
-// stored text with a byte beyond ASCII is upper-cased whole by the character
-// set, since such a byte may fold into an ASCII letter (Unicode's dotless i
-// into I, the PC's 82h into E).
+// A million stored paths are searched without a copy: a path is folded
+// byte by byte as it is compared, and the comparison starts only where the
+// search text's rarest byte (in either case) occurs. A stored text is
+// upper-cased whole by the character set only where that is needed: when
+// the search text holds a byte beyond ASCII (and the stored text holds its
+// ASCII letters), or when the stored text holds a character that folds into
+// an ASCII letter (Unicode's dotless i into I, the PC's 82h into E).
 class matcher {
  public:
   // `upper_part` is already in upper case; it is copied.
@@ -63,6 +64,10 @@ class matcher {
   std::size_t anchor_ = 0;  // index in part_ of its rarest byte
   unsigned char anchor_upper_ = 0;
   unsigned char anchor_lower_ = 0;  // the same byte when it is not a letter
+  // For a part beyond ASCII: its rarest ASCII byte, which a stored text
+  // must hold (in either case) unless it may fold into ASCII; or 0.
+  unsigned char probe_upper_ = 0;
+  unsigned char probe_lower_ = 0;
 };
 
 }  // namespace leap

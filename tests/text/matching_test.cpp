@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,32 @@ TEST(Matching, AgreesWithThePlainRuleEverywhere) {
       }
     }
   }
+}
+
+// The matcher folds only the ASCII bytes of a stored text that the
+// character set says cannot fold into ASCII: so every character whose upper
+// case holds an ASCII byte must be caught, alone and inside a path.
+TEST(Matching, EveryCharacterThatFoldsIntoAsciiIsKnown) {
+  posix::utf8_charset utf8;
+  pc::cp437_charset cp437;
+  const auto check = [](const charset& chars, const std::string& character) {
+    const std::string upper = chars.to_upper(character);
+    const bool into_ascii =
+        std::any_of(upper.begin(), upper.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!into_ascii) return;
+    SCOPED_TRACE("character " + character);
+    EXPECT_TRUE(chars.may_fold_into_ascii(character));
+    EXPECT_TRUE(chars.may_fold_into_ascii("/x/" + character + "y"));
+  };
+  for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string character;
+    posix::utf8_append(character, cp);
+    check(utf8, character);
+  }
+  for (int b = 0x80; b < 0x100; ++b) check(cp437, std::string(1, static_cast<char>(b)));
+  // And the answer is not "always": plain accented text folds beyond ASCII.
+  EXPECT_FALSE(utf8.may_fold_into_ascii("/srv/caf\xC3\xA9/\xE8\xB3\x87"));
 }
 
 TEST(Matching, FindTextIsByteExact) {

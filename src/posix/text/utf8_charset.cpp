@@ -75,17 +75,20 @@ std::string utf8_charset::map_case(std::string_view text, bool upper) const {
   std::string out;
   out.reserve(text.size());
   const auto loc = static_cast<locale_t>(locale_);
+  const char from = upper ? 'a' : 'A';
+  const char to = upper ? 'A' : 'a';
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (static_cast<unsigned char>(c) < 0x80) {
-      if (upper && c >= 'a' && c <= 'z') {
-        out.push_back(static_cast<char>(c - 'a' + 'A'));
-      } else if (!upper && c >= 'A' && c <= 'Z') {
-        out.push_back(static_cast<char>(c - 'A' + 'a'));
-      } else {
-        out.push_back(c);
+      // A run of ASCII bytes is appended whole, then its letters changed.
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+      const std::size_t at = out.size();
+      out.append(text.substr(i, end - i));
+      for (std::size_t k = at; k < out.size(); ++k) {
+        if (out[k] >= from && out[k] <= from + 25) out[k] = static_cast<char>(out[k] - from + to);
       }
-      ++i;
+      i = end;
       continue;
     }
     const std::size_t length = utf8_sequence_length(text.substr(i));
@@ -106,6 +109,15 @@ std::string utf8_charset::to_upper(std::string_view text) const { return map_cas
 
 std::string utf8_charset::to_lower(std::string_view character) const {
   return map_case(character, false);
+}
+
+bool utf8_charset::may_fold_into_ascii(std::string_view text) const {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF)) return true;
+  }
+  return false;
 }
 
 bool utf8_charset::is_letter(unsigned char byte) const {

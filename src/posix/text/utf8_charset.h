@@ -18,6 +18,9 @@ class utf8_charset : public charset {
   std::string to_lower(std::string_view character) const override;
   // Paths keep their case, so matching folds them.
   bool matching_folds_stored_text() const override { return true; }
+  // Whether `text` holds U+0131 or U+017F: of all characters beyond ASCII,
+  // only these two have an ASCII capital in Unicode's simple mapping.
+  bool may_fold_into_ascii(std::string_view text) const override;
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
 

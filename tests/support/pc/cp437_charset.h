@@ -12,6 +12,7 @@ class cp437_charset : public charset {
   bool is_letter(unsigned char byte) const override;
   // Stored paths are compared byte for byte, as the PC program does.
   bool matching_folds_stored_text() const override { return false; }
+  bool may_fold_into_ascii(std::string_view text) const override;
 
   static unsigned char upper(unsigned char byte);
   static unsigned char lower(unsigned char byte);
