@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "error/run_error.h"
-#include "posix/text/utf8_charset.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -174,7 +174,7 @@ class ListChunks : public ::testing::Test {
     }
   }
 
-  posix::utf8_charset utf8_;
+  utf8_charset utf8_;
   matcher ab_{utf8_, "AB"};
   std::mt19937 random_{11};
 };

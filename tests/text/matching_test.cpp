@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "posix/text/utf8_charset.h"
 #include "support/pc/cp437_charset.h"
+#include "text/utf8.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -62,7 +63,7 @@ const match_case kCases[] = {
 };
 
 TEST(Matching, FollowsThePlatformsRule) {
-  posix::utf8_charset utf8;
+  utf8_charset utf8;
   pc::cp437_charset cp437;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +88,7 @@ TEST(Matching, ThePcComparesStoredBytesExactly) {
 // scan, in every mix of case, beyond ASCII and not UTF-8, against the plain
 // rule.
 TEST(Matching, AgreesWithThePlainRuleEverywhere) {
-  posix::utf8_charset utf8;
+  utf8_charset utf8;
   const std::vector<std::string> pieces = {"a", "A",        "b", "q", "Q",    "z",    "/", "é",
                                            "É", "\xC4\xB1", "i", "I", "\xFF", "\xC3", "_", "0"};
   const std::vector<std::string> parts = {"Q", "AB",  "QZ",  "A/B",      "IQ",
@@ -118,7 +119,7 @@ TEST(Matching, AgreesWithThePlainRuleEverywhere) {
 // character set says cannot fold into ASCII: so every character whose upper
 // case holds an ASCII byte must be caught, alone and inside a path.
 TEST(Matching, EveryCharacterThatFoldsIntoAsciiIsKnown) {
-  posix::utf8_charset utf8;
+  utf8_charset utf8;
   pc::cp437_charset cp437;
   const auto check = [](const charset& chars, const std::string& character) {
     const std::string upper = chars.to_upper(character);
@@ -132,7 +133,7 @@ TEST(Matching, EveryCharacterThatFoldsIntoAsciiIsKnown) {
   for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     std::string character;
-    posix::utf8_append(character, cp);
+    utf8_append(character, cp);
     check(utf8, character);
   }
   for (int b = 0x80; b < 0x100; ++b) check(cp437, std::string(1, static_cast<char>(b)));

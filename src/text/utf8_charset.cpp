@@ -1,0 +1,62 @@
+#include "text/utf8_charset.h"
+
+#include "text/unicode.h"
+#include "text/utf8.h"
+
+namespace leap {
+
+namespace {
+
+// `ascii_from` is 'a' for upper case, 'A' for lower case.
+std::string map_case(std::string_view text, char32_t (*map)(char32_t), char ascii_from) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      // A run of ASCII bytes is appended whole, then its letters changed.
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+      const std::size_t at = out.size();
+      out.append(text.substr(i, end - i));
+      for (std::size_t k = at; k < out.size(); ++k) {
+        if (out[k] >= ascii_from && out[k] <= ascii_from + 25) out[k] ^= 0x20;
+      }
+      i = end;
+      continue;
+    }
+    const std::size_t length = utf8_sequence_length(text.substr(i));
+    if (length == 0) {
+      out.push_back(text[i]);  // not UTF-8: the byte stays
+      ++i;
+      continue;
+    }
+    utf8_append(out, map(utf8_decode(text.substr(i, length))));
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string utf8_charset::to_upper(std::string_view text) const {
+  return map_case(text, unicode_upper, 'a');
+}
+
+std::string utf8_charset::to_lower(std::string_view character) const {
+  return map_case(character, unicode_lower, 'A');
+}
+
+bool utf8_charset::may_fold_into_ascii(std::string_view text) const {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if ((b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF)) return true;
+  }
+  return false;
+}
+
+bool utf8_charset::is_letter(unsigned char byte) const {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+}
+
+}  // namespace leap
