@@ -127,6 +127,9 @@ list_records read_chunks(std::span<const std::string_view> chunks, const list_re
     read_chunk_caught(chunks[0], 0, how, bad, results[0]);
   }  // every thread has ended here
   list_records joined;
+  std::size_t kept = 0;
+  for (const chunk_result& r : results) kept += r.records.size();
+  joined.records.reserve_texts(kept);
   std::size_t lines_before = 0;
   for (chunk_result& r : results) {
     if (r.failure) std::rethrow_exception(r.failure);

@@ -31,6 +31,9 @@ template <item_list Items>
 int longest_item(const Items& items, int start, const window_layer& screen) {
   int longest = start;
   for (std::string_view item : items) {
+    // A text never takes more cells than it has bytes, so one no longer
+    // than the widest so far need not be measured.
+    if (item.size() <= static_cast<std::size_t>(longest < 0 ? 0 : longest)) continue;
     const int length = screen.text_width(item);
     if (length > longest) longest = length;
   }

@@ -25,7 +25,8 @@ char* text_arena::reserve(std::size_t bytes) {
 }
 
 void text_arena::take_over(text_arena&& other) {
-  if (index_.empty() && blocks_.empty() && owners_.empty()) {
+  if (index_.empty() && index_.capacity() < other.index_.size() && blocks_.empty() &&
+      owners_.empty()) {
     *this = std::move(other);
     return;
   }

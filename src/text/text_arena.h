@@ -36,6 +36,9 @@ class text_arena {
 
   // Appends every text of `other`, in order, taking over its storage.
   void take_over(text_arena&& other);
+  // Makes room for `count` texts in all, so that appending or taking over
+  // that many grows the index once.
+  void reserve_texts(std::size_t count) { index_.reserve(count); }
 
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
