@@ -4,6 +4,7 @@
 
 #include "error/run_error.h"
 #include "leap/list_chunks.h"
+#include "leap/list_output.h"
 #include "leap/list_syntax.h"
 
 namespace leap {
@@ -47,18 +48,7 @@ void save_directory_list(file_system& fs, process& proc, const record_store& sto
   const auto& homes = store.records(record_kind::path);
   if (!homes.empty()) proc.prepare_home_directory(std::string(homes[0]));
   auto writer = fs.replace_file(file_name);
-  const list_escapes escapes = escapes_of(fs);
-  constexpr std::size_t chunk = std::size_t{1} << 20;
-  std::string buffer;
-  buffer.reserve(chunk + 4096);
-  for (const std::string_view path : store.records(record_kind::directories)) {
-    append_line(buffer, path, escapes);
-    if (buffer.size() >= chunk) {
-      writer->write(buffer);
-      buffer.clear();
-    }
-  }
-  if (!buffer.empty()) writer->write(buffer);
+  write_list_lines(*writer, store.records(record_kind::directories), escapes_of(fs));
   writer->finish();
 }
 
