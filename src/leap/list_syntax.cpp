@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "error/run_error.h"
+#include "text/byte_words.h"
 #include "text/matching.h"
 
 namespace leap {
@@ -14,15 +14,6 @@ namespace {
 constexpr std::string_view record_name = "directories";
 constexpr std::string_view line_start = "directories(\"";
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// Whether any byte of `word` is zero, or equals `byte`.
-constexpr bool has_zero(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
-constexpr bool has_byte(std::uint64_t word, unsigned char byte) {
-  return has_zero(word ^ (kOnes * byte));
-}
-
 bool ends_path_run(char c) { return c == '"' || c == '\\' || c == '\r' || c == '\0'; }
 
 // The index of the first double quote, backslash, carriage return or NUL
@@ -30,9 +21,9 @@ bool ends_path_run(char c) { return c == '"' || c == '\\' || c == '\r' || c == '
 // bits of every byte before it, to tell an ASCII path.
 std::size_t plain_run_end(std::string_view text, std::size_t at, std::uint64_t& high) {
   for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if (has_byte(word, '"') || has_byte(word, '\\') || has_byte(word, '\r') || has_zero(word)) {
+    const std::uint64_t word = load_word(text.data() + at);
+    if (word_has_byte(word, '"') || word_has_byte(word, '\\') || word_has_byte(word, '\r') ||
+        word_has_zero(word)) {
       break;
     }
     high |= word;
@@ -51,7 +42,8 @@ bool parse_plain_line(std::string_view line, parsed_path& path) {
   std::uint64_t high = 0;
   const std::size_t end = plain_run_end(line, line_start.size(), high);
   if (end + 1 >= line.size() || line[end] != '"' || line[end + 1] != ')') return false;
-  path = {line.substr(line_start.size(), end - line_start.size()), true, (high & kHighBits) == 0};
+  path = {line.substr(line_start.size(), end - line_start.size()), true,
+          (high & word_high_bits) == 0};
   return true;
 }
 
@@ -142,10 +134,9 @@ std::size_t next_to_escape(std::string_view path, std::size_t at, list_escapes e
     return c == '\\' || c == '"' || c == '\n' || (c == '\r' && escapes.carriage_return);
   };
   for (; at + 8 <= path.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, path.data() + at, sizeof word);
-    if (has_byte(word, '\\') || has_byte(word, '"') || has_byte(word, '\n') ||
-        (escapes.carriage_return && has_byte(word, '\r'))) {
+    const std::uint64_t word = load_word(path.data() + at);
+    if (word_has_byte(word, '\\') || word_has_byte(word, '"') || word_has_byte(word, '\n') ||
+        (escapes.carriage_return && word_has_byte(word, '\r'))) {
       break;
     }
   }

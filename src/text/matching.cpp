@@ -4,24 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/byte_words.h"
+
 namespace leap {
 
 namespace {
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-std::uint64_t load_word(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Whether any byte of `word` equals `byte` (exact, the classic zero-byte test).
-bool word_has(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t v = word ^ (kOnes * byte);
-  return ((v - kOnes) & ~v & kHighBits) != 0;
-}
 
 // ASCII letters upper-case the same way under every character set of the
 // program; every other byte stays here.
@@ -95,7 +82,7 @@ bool is_ascii(std::string_view text) {
   std::uint64_t bits = 0;
   for (; i + 8 <= text.size(); i += 8) bits |= load_word(text.data() + i);
   for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
-  return (bits & kHighBits) == 0;
+  return (bits & word_high_bits) == 0;
 }
 
 matcher::matcher(const charset& chars, std::string_view upper_part)
@@ -148,7 +135,7 @@ bool matcher::folded_ascii_contains(std::string_view stored) const {
   std::size_t at = anchor_;
   for (; at + 8 <= last + 1; at += 8) {
     const std::uint64_t word = load_word(text + at);
-    if (!word_has(word, anchor_upper_) && !word_has(word, anchor_lower_)) continue;
+    if (!word_has_byte(word, anchor_upper_) && !word_has_byte(word, anchor_lower_)) continue;
     for (std::size_t k = 0; k < 8; ++k) {
       if (candidate(at + k)) return true;
     }

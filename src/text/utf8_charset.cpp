@@ -1,5 +1,6 @@
 #include "text/utf8_charset.h"
 
+#include "text/byte_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -47,10 +48,22 @@ std::string utf8_charset::to_lower(std::string_view character) const {
 }
 
 bool utf8_charset::may_fold_into_ascii(std::string_view text) const {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+  // Both characters begin with C4h or C5h; eight bytes at a time, a word
+  // without either is passed over whole.
+  const auto folds = [&](std::size_t i) {
     const auto b = static_cast<unsigned char>(text[i]);
     const auto next = static_cast<unsigned char>(text[i + 1]);
-    if ((b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF)) return true;
+    return (b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF);
+  };
+  std::size_t i = 0;
+  for (; i + 9 <= text.size(); i += 8) {
+    if (!word_has_byte(load_word(text.data() + i) | word_ones, 0xC5)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (folds(k)) return true;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (folds(i)) return true;
   }
   return false;
 }

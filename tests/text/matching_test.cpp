@@ -128,7 +128,9 @@ TEST(Matching, EveryCharacterThatFoldsIntoAsciiIsKnown) {
     if (!into_ascii) return;
     SCOPED_TRACE("character " + character);
     EXPECT_TRUE(chars.may_fold_into_ascii(character));
-    EXPECT_TRUE(chars.may_fold_into_ascii("/x/" + character + "y"));
+    for (std::size_t before = 0; before <= 9; ++before) {
+      EXPECT_TRUE(chars.may_fold_into_ascii(std::string(before, 'a') + character + "/bcdefghijk"));
+    }
   };
   for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
