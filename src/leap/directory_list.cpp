@@ -11,11 +11,13 @@ namespace leap {
 
 namespace {
 
-// Where a line's parse stopped, for the error message.
+// Where a line's parse stopped, for the error message. A malformed line is
+// the load's failure, wherever in the loader it was found.
 [[noreturn]] void syntax_error(const list_fault& fault, const std::string& file_name) {
-  throw run_error(fault.fault.number, "malformed line " + std::to_string(fault.line_number) +
-                                          " in the list file " + file_name + ": " +
-                                          fault.fault.what);
+  throw run_error(fault.fault.number,
+                  "malformed line " + std::to_string(fault.line_number) + " in the list file " +
+                      file_name + ": " + fault.fault.what,
+                  steps::load_directory_list);
 }
 
 list_escapes escapes_of(const file_system& fs) {
@@ -43,10 +45,24 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
   if (read.fault) syntax_error(*read.fault, file_name);
 }
 
-void save_directory_list(file_system& fs, process& proc, const record_store& store,
-                         const std::string& file_name) {
+namespace {
+
+void prepare_home_directory(process& proc, const record_store& store) {
   const auto& homes = store.records(record_kind::path);
   if (!homes.empty()) proc.prepare_home_directory(std::string(homes[0]));
+}
+
+}  // namespace
+
+void check_list_writable(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
+  fs.check_replaceable(file_name);
+}
+
+void save_directory_list(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
   auto writer = fs.replace_file(file_name);
   write_list_lines(*writer, store.records(record_kind::directories), escapes_of(fs));
   writer->finish();

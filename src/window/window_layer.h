@@ -68,6 +68,10 @@ class window_layer {
   // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
+  // Puts on the device all text written so far: call it before writing to
+  // standard output or standard error, so that the screen reads in order.
+  void flush();
+
   // Ends every window, makes the whole screen current with attribute 7 and
   // writes the two lines of an error report from the bottom row, starting on
   // a new line.
@@ -134,7 +138,8 @@ class window_layer {
     std::size_t length = 0;  // of the conversion's text
   };
   static std::optional<string_spec> parse_spec(std::string_view format);
-  void append_formatted(std::string_view format, std::initializer_list<std::string_view> args);
+  void append_formatted(std::string_view format, std::initializer_list<std::string_view> args,
+                        std::source_location where = std::source_location::current());
   void append_argument(const string_spec& spec, std::string_view arg);
 
   display& device_;

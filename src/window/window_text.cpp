@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "window/display.h"
 #include "error/run_error.h"
+#include "window/display.h"
 #include "window/window_layer.h"
 
 namespace leap {
@@ -114,7 +114,8 @@ void window_layer::write_text(std::string_view text) {
 }
 
 void window_layer::append_formatted(std::string_view format,
-                                    std::initializer_list<std::string_view> args) {
+                                    std::initializer_list<std::string_view> args,
+                                    std::source_location where) {
   const std::string_view whole = format;
   auto next = args.begin();
   while (!format.empty()) {
@@ -141,7 +142,8 @@ void window_layer::append_formatted(std::string_view format,
     throw run_error(error_number::format_argument_left,
                     "formatted write \"" + std::string(whole) +
                         "\" has no %-conversion for argument " +
-                        std::to_string(next - args.begin() + 1));
+                        std::to_string(next - args.begin() + 1),
+                    where);
   }
 }
 
@@ -159,6 +161,8 @@ void window_layer::write_formatted(std::string_view format,
   append_formatted(format, args);
   write_text(formatted_);
 }
+
+void window_layer::flush() { device_.flush(); }
 
 void window_layer::write_error_report(std::string_view title, std::string_view message) {
   while (!windows_.empty()) close_window();

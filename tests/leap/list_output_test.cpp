@@ -56,7 +56,8 @@ class filling_writer : public file_writer {
  public:
   explicit filling_writer(int room) : room_(room) {}
   void write(std::string_view) override {
-    if (room_-- == 0) throw run_error(error_number::disk_full, "the disk is full");
+    if (room_-- == 0)
+      throw run_error(error_number::disk_full, "the disk is full", steps::save_directory_list);
   }
   void finish() override {}
 

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <vector>
 
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
+#include "posix/files/current_directory.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/walk/start_walk.h"
 
@@ -63,28 +63,18 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(errno, "cannot read the list file", name);
+    if (n < 0) throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return std::make_unique<read_contents>(std::move(bytes));
 }
 
-// The real path of the current directory ("/home/u/src").
-std::string current_directory() {
-  std::vector<char> buffer(PATH_MAX);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE)
-      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 drive_info posix_file_system::current_drive() {
-  const std::string mount = mount_point_of(current_directory());
+  // In a removed directory, the file system it was on.
+  const std::string mount = mount_point_of(current_or_nearest_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 
@@ -103,20 +93,23 @@ bool posix_file_system::file_exists(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  throw_errno(errno, "cannot look for the list file", name);
+  throw_errno(errno, steps::file_exists, "cannot look for the list file", name);
 }
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
   const descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     // The usual cause: this drive was never walked.
-    throw_errno(errno, "cannot open the list file",
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file",
                 name + " (run leap alone or leap /rr to make it)");
   }
-  if (fd.get() < 0) throw_errno(errno, "cannot open the list file", name);
+  if (fd.get() < 0)
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file", name);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) throw_errno(errno, "cannot read the list file", name);
-  if (S_ISDIR(info.st_mode)) throw_errno(EISDIR, "cannot read the list file", name);
+  if (::fstat(fd.get(), &info) != 0)
+    throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
+  if (S_ISDIR(info.st_mode))
+    throw_errno(EISDIR, steps::load_directory_list, "cannot read the list file", name);
   if (!S_ISREG(info.st_mode)) return read_whole(fd.get(), name);
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size == 0) return std::make_unique<mapped_file>(nullptr, 0);
@@ -128,6 +121,20 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
 
 std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {
   return replace_file_atomically(name);
+}
+
+void posix_file_system::check_replaceable(const std::string& name) {
+  // The writer, destroyed unfinished, removes its temporary file; the list
+  // file itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> posix_file_system::file_age(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+  const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+  const auto age = std::chrono::system_clock::now() - written;
+  return std::max(std::chrono::seconds{0}, std::chrono::duration_cast<std::chrono::seconds>(age));
 }
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }

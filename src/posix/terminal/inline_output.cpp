@@ -1,11 +1,11 @@
 #include "posix/terminal/inline_output.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "posix/terminal/terminal_wait.h"
 #include "posix/terminal/utf8_glyphs.h"
 
 namespace leap::posix {
@@ -53,8 +53,7 @@ void write_fully(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
+      wait_writable(fd, 100);
     } else {
       return;
     }

@@ -13,6 +13,7 @@ class cp437_charset : public charset {
   // Stored paths are compared byte for byte, as the PC program does.
   bool matching_folds_stored_text() const override { return false; }
   bool may_fold_into_ascii(std::string_view text) const override;
+  std::size_t character_length(std::string_view) const override { return 1; }
 
   static unsigned char upper(unsigned char byte);
   static unsigned char lower(unsigned char byte);
