@@ -1,7 +1,7 @@
 // Makes a directory list file for the list benchmark, as a walk of a disk of
 // projects would write it:
 //
-//   make_list FILE LINES [crlf|lf] [SEED]
+//   make_list [--lf] [--utf8] [--root DIR] [--seed N] FILE LINES
 //
 // The paths come out in pre-order of a tree that is wide near the top and
 // thins out below, about 80 bytes long, with the names of real projects:
@@ -11,7 +11,10 @@
 // file holds escaped. Exactly one line holds the name "leapbenchmarker"
 // (the text with one match), and one line in ten lies below a directory
 // named "thirdparty" (the text with 10 % of the lines matching). No path
-// holds "zzqqnomatch". Lines end in CR LF (the default) or LF.
+// holds "zzqqnomatch". Lines end in CR LF, or with --lf in LF. With --utf8
+// one name in three has UTF-8 letters. The paths lie below DIR (default
+// /home/user).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -41,8 +44,10 @@ const char* const non_ascii[] = {
     "Ελλάδα", "проект", "fiancée", "Øst",  "mañana", "データ", "crème",
 };
 
+std::size_t non_ascii_one_in = 50;
+
 std::string name() {
-  if (pick(0, 49) == 0) return non_ascii[pick(0, std::size(non_ascii) - 1)];
+  if (pick(1, non_ascii_one_in) == 1) return non_ascii[pick(0, std::size(non_ascii) - 1)];
   std::string n = words[pick(0, std::size(words) - 1)];
   if (pick(0, 2) == 0) n += pick(0, 1) ? "_" : "-", n += words[pick(0, std::size(words) - 1)];
   if (pick(0, 3) == 0) n += std::to_string(pick(1, 99));
@@ -61,30 +66,50 @@ void append_escaped(std::string& out, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: make_list FILE LINES [crlf|lf] [SEED]\n");
+  bool crlf = true;
+  std::string root = "/home/user";
+  std::uint64_t seed = 1;
+  int arg = 1;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    const std::string option = argv[arg];
+    if (option == "--lf") {
+      crlf = false;
+    } else if (option == "--utf8") {
+      non_ascii_one_in = 3;
+    } else if (option == "--root" && arg + 1 < argc) {
+      root = argv[++arg];
+    } else if (option == "--seed" && arg + 1 < argc) {
+      seed = std::strtoull(argv[++arg], nullptr, 10);
+    } else {
+      break;
+    }
+  }
+  if (argc - arg != 2) {
+    std::fprintf(stderr, "usage: make_list [--lf] [--utf8] [--root DIR] [--seed N] FILE LINES\n");
     return 2;
   }
-  const long lines = std::atol(argv[2]);
-  const bool crlf = argc < 4 || std::string(argv[3]) != "lf";
-  random_engine.seed(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
-  std::FILE* out = std::fopen(argv[1], "wb");
+  const char* const file = argv[arg];
+  const long lines = std::atol(argv[arg + 1]);
+  random_engine.seed(seed);
+  std::FILE* out = std::fopen(file, "wb");
   if (out == nullptr) {
-    std::perror(argv[1]);
+    std::perror(file);
     return 1;
   }
-  // The walk's current chain of names; each line goes down one level, stays,
-  // or climbs back a few, so that paths average about ten levels.
-  std::vector<std::string> chain = {"home", "user"};
+  // The walk's current chain of names below the root; each line goes down
+  // one level, stays, or climbs back a few, so that paths average about ten
+  // levels (the root counted as two, as /home/user is).
+  if (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::vector<std::string> chain;
   std::string line;
   for (long i = 0; i < lines; ++i) {
-    const std::size_t depth = chain.size();
-    if (depth > 4 && pick(0, 3) == 0) chain.resize(pick(depth / 2 + 2, depth - 1));
-    if (chain.size() < 11 && pick(0, 4) < 3)
+    const std::size_t depth = chain.size() + 2;
+    if (depth > 4 && pick(0, 3) == 0) chain.resize(pick(depth / 2 + 2, depth - 1) - 2);
+    if (chain.empty() || (depth < 11 && pick(0, 4) < 3))
       chain.push_back(name());
     else
       chain.back() = name();
-    std::string path;
+    std::string path = root;
     for (const auto& n : chain) path += "/" + n;
     if (i % 10 == 5) path += "/thirdparty";
     if (i == lines / 2) path += "/leapbenchmarker";
