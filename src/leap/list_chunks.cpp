@@ -38,8 +38,16 @@ class first_bad_chunk {
   std::atomic<std::size_t> first_{SIZE_MAX};
 };
 
+// Where a chunk's records go: appended to its own arena, or, where every
+// line gives a record, written into slots set aside for its lines in the
+// joined index, so that the join copies no index and the slots' memory is
+// first touched on the chunk's own thread.
+struct record_sink {
+  text_slot* slots = nullptr;
+};
+
 void read_chunk(std::string_view chunk, std::size_t index, const list_reading& how,
-                first_bad_chunk& bad, chunk_result& out) {
+                first_bad_chunk& bad, record_sink sink, chunk_result& out) {
   // Where every record is kept, the records view the file's own bytes; where
   // only matches are kept, those few are copied and the file may go.
   const bool view = how.owner != nullptr && how.keep_only == nullptr;
@@ -63,21 +71,54 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
       return;
     }
     if (how.keep_only != nullptr && !how.keep_only->matches(path.text, path.ascii)) continue;
-    if (view && path.in_line) {
-      out.records.append_view(path.text);
+    const std::string_view kept = view && path.in_line ? path.text : out.records.store(path.text);
+    if (sink.slots != nullptr) {
+      sink.slots[out.lines - 1] = kept;
     } else {
-      out.records.append(path.text);
+      out.records.append_view(kept);
     }
   }
 }
 
 void read_chunk_caught(std::string_view chunk, std::size_t index, const list_reading& how,
-                       first_bad_chunk& bad, chunk_result& out) {
+                       first_bad_chunk& bad, record_sink sink, chunk_result& out) {
   try {
-    read_chunk(chunk, index, how, bad, out);
+    read_chunk(chunk, index, how, bad, sink, out);
   } catch (...) {
     out.failure = std::current_exception();  // given to the calling thread
   }
+}
+
+// The lines of a chunk of whole lines: its line feeds, and a last line
+// without one.
+std::size_t lines_in(std::string_view chunk) {
+  // memchr is the fastest scan the library has; a line is a few dozen bytes.
+  std::size_t lines = 0;
+  const char* at = chunk.data();
+  const char* const end = chunk.data() + chunk.size();
+  while (at < end) {
+    const void* line_feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    ++lines;
+    if (line_feed == nullptr) break;
+    at = static_cast<const char*>(line_feed) + 1;
+  }
+  return lines;
+}
+
+// Runs `work(i)` for every chunk index, the first on the calling thread and
+// each other one on a thread of its own (on the calling thread too when no
+// thread can be had), and returns when all are done.
+template <class Work>
+void run_on_threads(std::size_t count, const Work& work) {
+  std::vector<std::jthread> threads;
+  for (std::size_t i = 1; i < count; ++i) {
+    try {
+      threads.emplace_back([&work, i] { work(i); });
+    } catch (const std::system_error&) {
+      work(i);
+    }
+  }
+  if (count > 0) work(0);
 }
 
 }  // namespace
@@ -113,28 +154,38 @@ std::vector<std::string_view> split_into_chunks(std::string_view bytes, std::siz
 
 list_records read_chunks(std::span<const std::string_view> chunks, const list_reading& how) {
   std::vector<chunk_result> results(chunks.size());
-  first_bad_chunk bad;
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 1; i < chunks.size(); ++i) {
-      try {
-        threads.emplace_back(read_chunk_caught, chunks[i], i, std::cref(how), std::ref(bad),
-                             std::ref(results[i]));
-      } catch (const std::system_error&) {
-        read_chunk_caught(chunks[i], i, how, bad, results[i]);  // no thread to be had
-      }
-    }
-    read_chunk_caught(chunks[0], 0, how, bad, results[0]);
-  }  // every thread has ended here
   list_records joined;
-  std::size_t kept = 0;
-  for (const chunk_result& r : results) kept += r.records.size();
-  joined.records.reserve_texts(kept);
+  // Where every line gives a record, each chunk's records have their place
+  // in the joined index from the start: its lines are counted first.
+  std::vector<record_sink> sinks(chunks.size());
+  if (how.keep_only == nullptr && chunks.size() > 1) {
+    std::vector<std::size_t> lines(chunks.size());
+    run_on_threads(chunks.size(), [&](std::size_t i) { lines[i] = lines_in(chunks[i]); });
+    std::size_t total = 0;
+    for (const std::size_t n : lines) total += n;
+    text_slot* slot = joined.records.add_slots(total);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      sinks[i].slots = slot;
+      slot += lines[i];
+    }
+  }
+  first_bad_chunk bad;
+  run_on_threads(chunks.size(), [&](std::size_t i) {
+    read_chunk_caught(chunks[i], i, how, bad, sinks[i], results[i]);
+  });
+  const bool in_slots = sinks.front().slots != nullptr;
+  if (!in_slots) {
+    std::size_t kept = 0;
+    for (const chunk_result& r : results) kept += r.records.size();
+    joined.records.reserve_texts(kept);
+  }
   std::size_t lines_before = 0;
   for (chunk_result& r : results) {
     if (r.failure) std::rethrow_exception(r.failure);
     joined.records.take_over(std::move(r.records));
     if (r.fault) {
+      // The bad line and the lines after it have no record.
+      if (in_slots) joined.records.truncate(lines_before + r.fault->line_number - 1);
       joined.fault = list_fault{r.fault->fault, lines_before + r.fault->line_number};
       return joined;
     }

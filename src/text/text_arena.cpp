@@ -39,10 +39,18 @@ void text_arena::take_over(text_arena&& other) {
   other = text_arena();
 }
 
-void text_arena::append(std::string_view text) {
+std::string_view text_arena::store(std::string_view text) {
   char* at = reserve(text.size());
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  index_.emplace_back(at, text.size());
+  return {at, text.size()};
+}
+
+void text_arena::append(std::string_view text) { index_.emplace_back(store(text)); }
+
+text_slot* text_arena::add_slots(std::size_t count) {
+  const std::size_t first = index_.size();
+  index_.resize(first + count);  // the slots' constructor leaves them unwritten
+  return index_.data() + first;
 }
 
 }  // namespace leap

@@ -9,12 +9,27 @@
 // copy.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace leap {
+
+// One entry of an arena's index: a text's place. Made without a value, so
+// that room for a million entries is taken without writing a byte of it;
+// the threads that fill the entries touch the memory themselves.
+class text_slot {
+ public:
+  text_slot() {}  // NOLINT: deliberately left unset
+  text_slot(std::string_view text) : data_(text.data()), size_(text.size()) {}  // NOLINT
+  operator std::string_view() const { return {data_, size_}; }                  // NOLINT
+
+ private:
+  const char* data_;
+  std::size_t size_;
+};
 
 class text_arena {
  public:
@@ -29,7 +44,16 @@ class text_arena {
 
   // Appends `text` without a copy. REQUIRES: its bytes live as long as the
   // arena, for example because the arena keeps their owner alive.
-  void append_view(std::string_view text) { index_.push_back(text); }
+  void append_view(std::string_view text) { index_.emplace_back(text); }
+  // Copies `text` in without appending it: the copy, to be put in a slot.
+  std::string_view store(std::string_view text);
+
+  // Appends `count` unset slots and returns the first. REQUIRES: each is set
+  // (to a text that lives as long as the arena) or cut off with `truncate`
+  // before the arena is read, and by one thread only.
+  text_slot* add_slots(std::size_t count);
+  // Keeps the first `count` texts and drops the rest.
+  void truncate(std::size_t count) { index_.resize(std::min(count, index_.size())); }
   // Keeps `owner`, the holder of bytes that views point into, alive for the
   // arena's life.
   void keep_alive(std::shared_ptr<const void> owner) { owners_.push_back(std::move(owner)); }
@@ -43,6 +67,7 @@ class text_arena {
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
   std::string_view operator[](std::size_t i) const { return index_[i]; }
+  // The texts, each a text_slot that reads as a std::string_view.
   auto begin() const { return index_.begin(); }
   auto end() const { return index_.end(); }
 
@@ -52,7 +77,7 @@ class text_arena {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;  // the unused tail of the newest block
   std::size_t free_size_ = 0;
-  std::vector<std::string_view> index_;
+  std::vector<text_slot> index_;
   std::vector<std::shared_ptr<const void>> owners_;
 };
 
