@@ -7,9 +7,10 @@ pseudo-terminal of 25 rows and 80 columns:
 The clock starts when the command is started and stops when the window's
 bottom-right frame corner has been written; then Esc is sent, which closes
 the window. The terminal answers the cursor position query as a terminal
-would. Prints "MEDIAN_SECONDS FASTEST SLOWEST" over RUNS runs, after one
-run that is not timed (it warms the cache). Exits 1 when no window came
-within five seconds.
+would. Prints "MEDIAN_SECONDS FASTEST SLOWEST PEAK_KB" over RUNS runs,
+after one run that is not timed (it warms the cache); PEAK_KB is the
+largest resident memory of a run. Exits 1 when no window came within five
+seconds.
 """
 import fcntl
 import os
@@ -50,19 +51,21 @@ def once(command):
         if took is None and CORNER in seen:
             took = time.monotonic() - start
             os.write(fd, b"\x1b")
-    os.waitpid(pid, 0)
+    _, _, usage = os.wait4(pid, 0)
     os.close(fd)
-    return took
+    return took, usage.ru_maxrss
 
 
 def main():
     runs = int(sys.argv[1])
     command = sys.argv[2:]
     once(command)
-    times = sorted(once(command) for _ in range(runs))
+    results = [once(command) for _ in range(runs)]
+    times = sorted(took for took, _ in results)
     if any(t is None for t in times):
         sys.exit(1)
-    print("%.4f %.4f %.4f" % (times[len(times) // 2], times[0], times[-1]))
+    peak_kb = max(kb for _, kb in results)
+    print("%.4f %.4f %.4f %d" % (times[len(times) // 2], times[0], times[-1], peak_kb))
 
 
 main()

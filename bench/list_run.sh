@@ -71,9 +71,9 @@ timed() {
 window() {
   local name=$1
   shift
-  local s
-  if read -r s _ < <(python3 "$first_frame" "$runs" "$@"); then
-    row "$name" "$s" "$(awk -v a="$s" -v b="${base:-$s}" 'BEGIN { printf "%.2f", a / b }')" "-"
+  local s kb
+  if read -r s _ _ kb < <(python3 "$first_frame" "$runs" "$@"); then
+    row "$name" "$s" "$(awk -v a="$s" -v b="${base:-$s}" 'BEGIN { printf "%.2f", a / b }')" "$(mb "$kb")"
   else
     row "$name" "failed" "" ""
   fi
