@@ -145,6 +145,7 @@ TYPED_TEST(ListFile, LoadsTheLinesItAccepts) {
 }
 
 TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
+  using namespace std::string_literals;
   struct rejected {
     const char* name;
     std::string bad_line;
@@ -172,6 +173,7 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
       {"NUL at the start of a long path",
        std::string("directories(\"") + '\0' + std::string(40, 'x') + "\")",
        error_number::no_closing_parenthesis},
+      {"NUL after an escape", "directories(\"\\n\0\")"s, error_number::no_closing_parenthesis},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
