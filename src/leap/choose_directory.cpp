@@ -46,7 +46,7 @@ class chooser {
     p_.screen.write_text("\n");
     const matcher rule(p_.chars, search_text_);
     for (const std::string_view path : store_.records(record_kind::directories)) {
-      if (rule.matches(path)) store_.append_record(record_kind::found, path);
+      if (rule.matches(path)) store_.append_record_of_store(record_kind::found, path);
     }
   }
 

@@ -21,6 +21,12 @@ enum class record_kind { directories, found, path };
 class record_store {
  public:
   void append_record(record_kind kind, std::string_view text) { sequence(kind).append(text); }
+  // The same for a text that is a record of this store already (a match
+  // among the directories): it is not copied, since records outlive the
+  // run's every use of them.
+  void append_record_of_store(record_kind kind, std::string_view record) {
+    sequence(kind).append_view(record);
+  }
   // Appends every text of `texts`, in order, as records of that kind, taking
   // over their storage instead of copying them.
   void append_records(record_kind kind, text_arena&& texts) {
