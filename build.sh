@@ -6,11 +6,12 @@
 #   ./build.sh test            build plain (build/) and with sanitizers (build-sanitize/),
 #                              run every test; fails when a test fails or none ran
 #   ./build.sh build           only build, with the tests (into build/)
+#   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (in build-fuzz/, 60 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
-test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # One folder per kind of build, so that a run and a test never reconfigure
@@ -68,8 +69,18 @@ case "${1:-}" in
     configure_and_build "$sanitize_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     run_tests "$sanitize_dir"
     ;;
+  fuzz)
+    # The corpus grows in build-fuzz/corpus; fuzz/seeds holds real list files.
+    seconds=${2:-60}
+    install_missing "${build_packages[@]}" clang
+    command -v clang++ >/dev/null || { echo "build.sh: fuzzing needs clang++" >&2; exit 1; }
+    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF
+    mkdir -p build-fuzz/corpus
+    build-fuzz/fuzz/list_file_fuzz -max_total_time="$seconds" \
+      build-fuzz/corpus fuzz/seeds
+    ;;
   *)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

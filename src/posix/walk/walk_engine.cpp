@@ -92,18 +92,24 @@ int walk_options::default_workers() {
 walk_engine::walk_engine(std::string root, walk_options options)
     : root_path_(std::move(root)),
       options_(options),
-      mounts_([this] {
+      mounts_([this]() -> std::optional<mount_trie> {
+        const auto points = mount_points();
+        if (!points) return std::nullopt;
         char real[PATH_MAX];
         if (realpath(root_path_.c_str(), real) == nullptr) return mount_trie{};
-        return mount_trie::below(real, mount_points());
+        return mount_trie::below(real, *points);
       }()),
       descriptor_budget_(descriptor_budget()),
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
-  root_.mounts = mounts_.empty() ? nullptr : &mounts_;
+  root_.mounts = !mounts_ || mounts_->empty() ? nullptr : &*mounts_;
   root_fd_ = open(root_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
   if (root_fd_ < 0) root_error_ = errno;
+  struct stat root_info {};
+  if (!mounts_ && root_fd_ >= 0 && fstat(root_fd_, &root_info) == 0) {
+    root_device_ = root_info.st_dev;
+  }
   start_workers(options_.workers);
 }
 
@@ -264,6 +270,10 @@ listing* walk_engine::list(node* n, scratch& s) {
     if (!quietly_not_walked(-fd)) n->error = -fd;
     return nullptr;
   }
+  if (on_another_device(fd)) {
+    close(fd);  // another file system's mount point: stored, not walked
+    return nullptr;
+  }
   s.fd = fd;
   s.mounts = n->mounts;
   s.names.clear();
@@ -280,6 +290,14 @@ listing* walk_engine::list(node* n, scratch& s) {
   // that has nothing to queue.
   return n->result != nullptr && n->result->unopened.load(std::memory_order_relaxed) > 0 ? n->result
                                                                                          : nullptr;
+}
+
+// Without a mount table, a directory on another device than the root is
+// another file system's mount point.
+bool walk_engine::on_another_device(int fd) const {
+  if (!root_device_) return false;
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_dev != *root_device_;
 }
 
 int walk_engine::open_directory(node* n, scratch& s) {

@@ -17,14 +17,19 @@
 // a path; a parent's descriptor stays open until its last subdirectory has
 // been opened. Symbolic links are never followed, names beginning with "."
 // are never listed (the walk skips them), and a mount point below the root is
-// listed as a subdirectory but never entered.
+// listed as a subdirectory but never entered: known from the mount table by
+// its name alone, or, where the table cannot be read, by the device number
+// of the opened directory.
 #pragma once
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -107,6 +112,7 @@ class walk_engine {
   bool claim(node* n);
   listing* list(node* n, scratch& s);
   void publish(node* n);
+  bool on_another_device(int fd) const;
   int open_directory(node* n, scratch& s);
   int open_by_chain(node* n, scratch& s);
   listing* make_listing(int fd, node* n, scratch& s);
@@ -117,7 +123,10 @@ class walk_engine {
 
   const std::string root_path_;
   const walk_options options_;
-  const mount_trie mounts_;
+  // Nothing when the mount table cannot be read: then root_device_ tells
+  // other file systems apart.
+  const std::optional<mount_trie> mounts_;
+  std::optional<dev_t> root_device_;
   node root_;
   int root_fd_ = -1;  // kept for the walks that cannot use a parent's descriptor
   int root_error_ = 0;
