@@ -1,0 +1,23 @@
+// The file system of a Windows machine: drive letters as on the PC, the
+// current drive the one that holds the current directory (or the network
+// share it is on), paths with backslashes and their case as the file system
+// has it.
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace leap::windows {
+
+class windows_file_system : public file_system {
+ public:
+  std::string current_directory() override;
+  drive_info current_drive() override;
+  std::string join_path(std::string_view dir, std::string_view name) override;
+  std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
+  bool file_exists(const std::string& name) override;
+  std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  std::unique_ptr<file_writer> replace_file(const std::string& name) override;
+  void change_directory(const std::string& path) override;
+};
+
+}  // namespace leap::windows
