@@ -50,10 +50,10 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build build
+    configure_and_build build -DLEAP_WERROR=ON
     (cd build && ctest --output-on-failure -j "$jobs")
     # The same tests again under the address and undefined-behaviour sanitizers.
-    configure_and_build build-sanitize -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
+    configure_and_build build-sanitize -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     ;;
   *)

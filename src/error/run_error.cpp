@@ -9,7 +9,7 @@ run_error::run_error(int number, const std::string& message, std::source_locatio
 
 std::string routine_name(const char* function_signature) {
   std::string_view s(function_signature);
-  // Cut the parameter list (the first "(" that is not part of "operator()").
+  // Cut the parameter list at the first "(".
   const auto open = s.find('(');
   if (open != std::string_view::npos) s = s.substr(0, open);
   // Drop the return type and any namespace or class qualification.

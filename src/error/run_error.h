@@ -15,7 +15,6 @@ namespace leap {
 // dos_error_base plus the MS-DOS error code).
 namespace error_number {
 inline constexpr int memory_exhausted = 1002;
-inline constexpr int stack_exhausted = 1010;
 inline constexpr int integer_overflow = 1031;
 inline constexpr int no_such_drive = 1108;
 inline constexpr int format_argument_left = 1109;
@@ -28,7 +27,6 @@ inline constexpr int no_opening_quote = 1403;
 inline constexpr int bad_record_name = 1407;
 inline constexpr int no_opening_parenthesis = 1408;
 inline constexpr int no_closing_parenthesis = 1409;
-inline constexpr int text_too_long = 1602;
 inline constexpr int dos_error_base = 7000;
 inline constexpr int file_not_found = 7002;
 inline constexpr int path_not_found = 7003;

@@ -9,9 +9,9 @@ namespace leap {
 
 namespace {
 
-// One directory being searched: its search and its stored path.
+// One directory being walked: its walk and its stored path.
 struct level {
-  std::unique_ptr<directory_walk> search;
+  std::unique_ptr<directory_walk> walk;
   std::string path;
 };
 
@@ -19,21 +19,21 @@ struct level {
 
 // The walk keeps its own stack of levels instead of recursing, so that no
 // depth of tree can exhaust the call stack.
-void walk_tree(std::unique_ptr<directory_walk> root_search, const std::string& root,
+void walk_tree(std::unique_ptr<directory_walk> root_walk, const std::string& root,
                const path_joiner& join, const std::function<void(const std::string&)>& visit) {
   std::vector<level> levels;
-  levels.push_back({std::move(root_search), root});
+  levels.push_back({std::move(root_walk), root});
   std::string_view name;
   while (!levels.empty()) {
     level& here = levels.back();
-    if (!here.search->next(name)) {
+    if (!here.walk->next(name)) {
       levels.pop_back();
       continue;
     }
     if (name.starts_with('.')) continue;
     std::string sub = join(here.path, name);
     visit(sub);
-    std::unique_ptr<directory_walk> below = here.search->descend();
+    std::unique_ptr<directory_walk> below = here.walk->descend();
     levels.push_back({std::move(below), std::move(sub)});
   }
 }

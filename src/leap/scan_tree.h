@@ -15,17 +15,17 @@ namespace leap {
 // drive `designator` ("C:", or a mount point on POSIX), depth first in
 // pre-order, siblings in the file system's own order, writing the progress
 // line "Searching..%-65s\r" after each record and before the directory's own
-// subdirectories are searched. Names beginning with "." are passed over ("."
-// and ".." themselves; on POSIX also hidden directories). A failure of the
-// directory search ends the walk with its run_error; the records appended
+// subdirectories are walked. Names beginning with "." are passed over ("."
+// and ".." themselves; on POSIX also hidden directories). A directory that
+// cannot be listed ends the walk with its run_error; the records appended
 // until then stay in the store.
 void scan_tree(platform& p, record_store& store, const std::string& designator);
 
 // The walk under scan_tree, for callers that need no store or screen (the
-// benchmark, the tests of a search): calls `visit` with the full path of
+// benchmark, the tests of a walk): calls `visit` with the full path of
 // every directory below `root`, in the same order, `join` making each path.
 using path_joiner = std::function<std::string(std::string_view dir, std::string_view name)>;
-void walk_tree(std::unique_ptr<directory_walk> root_search, const std::string& root,
+void walk_tree(std::unique_ptr<directory_walk> root_walk, const std::string& root,
                const path_joiner& join, const std::function<void(const std::string&)>& visit);
 
 }  // namespace leap

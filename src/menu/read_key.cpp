@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "window/scan_codes.h"
+
 namespace leap {
 
 key read_key(window_layer& screen) { return key_from_code(screen, screen.get_char() & 0xff); }
@@ -42,47 +44,50 @@ key key_from_code(window_layer& screen, int code) {
 }
 
 key key_from_scan(int scan) {
-  constexpr int kF1 = 59, kF10 = 68, kShiftF1 = 84, kCtrlF10 = 103;
   switch (scan) {
-    case 15:
+    case scan_code::shift_tab:
       return key_kind::shift_tab;
-    case 83:
+    case scan_code::del:
       return key_kind::del;
-    case 82:
+    case scan_code::insert:
       return key_kind::insert;
-    case 72:
+    case scan_code::up:
       return key_kind::up;
-    case 80:
+    case scan_code::down:
       return key_kind::down;
-    case 75:
+    case scan_code::left:
       return key_kind::left;
-    case 77:
+    case scan_code::right:
       return key_kind::right;
-    case 73:
+    case scan_code::page_up:
       return key_kind::page_up;
-    case 81:
+    case scan_code::page_down:
       return key_kind::page_down;
-    case 79:
+    case scan_code::end:
       return key_kind::end;
-    case 71:
+    case scan_code::home:
       return key_kind::home;
-    case 115:
+    case scan_code::ctrl_left:
       return key_kind::ctrl_left;
-    case 116:
+    case scan_code::ctrl_right:
       return key_kind::ctrl_right;
-    case 117:
+    case scan_code::ctrl_end:
       return key_kind::ctrl_end;
-    case 118:
+    case scan_code::ctrl_page_down:
       return key_kind::ctrl_page_down;
-    case 119:
+    case scan_code::ctrl_home:
       return key_kind::ctrl_home;
-    case 132:
+    case scan_code::ctrl_page_up:
       return key_kind::ctrl_page_up;
     default:
       break;
   }
-  if (scan >= kF1 && scan <= kF10) return key::function(scan - 58);
-  if (scan >= kShiftF1 && scan <= kCtrlF10) return key::function(scan - 73);
+  // F1-F10 are function keys 1-10; Shift-F1 to Ctrl-F10 follow on as 11-30.
+  if (scan >= scan_code::f1 && scan <= scan_code::f10)
+    return key::function(scan - scan_code::f1 + 1);
+  if (scan >= scan_code::shift_f1 && scan <= scan_code::ctrl_f10) {
+    return key::function(scan - scan_code::shift_f1 + 11);
+  }
   return key_kind::other;
 }
 

@@ -1,5 +1,5 @@
-// What the program needs of a file system: the current drive, the directory
-// search of the walk, and whole-file reading and replacing of list files.
+// What the program needs of a file system: the current drive, the walk of
+// its directories, and whole-file reading and replacing of list files.
 //
 // Abstract so that the program's logic runs unchanged on a real POSIX file
 // system (posix/) and on the simulated PC of the tests
@@ -37,13 +37,13 @@ class directory_walk {
   virtual ~directory_walk() = default;
 
   // Sets `name` to the next subdirectory's name (valid until the next call on
-  // this search) and returns true; false when the directory has no more.
+  // this walk) and returns true; false when the directory has no more.
   // Names beginning with "." may be returned; the walk skips them. Throws
   // run_error for a failure that ends the walk.
   virtual bool next(std::string_view& name) = 0;
 
-  // The search of the subdirectory that next() returned last. Its parent's
-  // search goes on unaffected afterwards.
+  // The walk of the subdirectory that next() returned last. Its parent's walk
+  // goes on unaffected afterwards.
   virtual std::unique_ptr<directory_walk> descend() = 0;
 };
 
@@ -69,9 +69,7 @@ class file_system {
  public:
   virtual ~file_system() = default;
 
-  // The current drive and directory as a stored path ("C:\WORK\SRC", "C:\";
-  // on POSIX the real path, "/home/u/src").
-  virtual std::string current_directory() = 0;
+  // The drive that holds the current directory.
   virtual drive_info current_drive() = 0;
 
   // The full path of `name` inside directory `dir` (PC: a backslash between

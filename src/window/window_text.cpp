@@ -39,8 +39,6 @@ std::optional<window_layer::string_spec> window_layer::parse_spec(std::string_vi
   return spec;
 }
 
-namespace {}  // namespace
-
 void window_layer::new_line(const area& a) {
   screen_cells& grid = cells();
   grid.cursor.col = a.left;

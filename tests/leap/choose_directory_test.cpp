@@ -7,13 +7,15 @@
 
 #include "error/run_error.h"
 #include "leap/record_store.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/dos_system.h"
 #include "support/pc/watched_display.h"
+#include "window/scan_codes.h"
 
 namespace leap {
 namespace {
 
-constexpr int kDown = 80;
+constexpr int kDown = scan_code::down;
 constexpr int kEnter = 13, kEsc = 27;
 
 const std::string kBanner1 = "LEAP - Directory changer v1.0 Copyright (c) 2026 the LEAP authors";
@@ -176,13 +178,7 @@ TEST_F(ChooseDirectory, RootAndAnotherDriveBecomeCurrent) {
 TEST_F(ChooseDirectory, VanishedDirectoryIs7003AfterTheBannerWithTheDriveSetBack) {
   dos_.set_current_directory("C:\\DOS");
   store({"D:\\GONE"});
-  try {
-    choose_directory(p_, store_, "GONE");
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), 7003);
-    EXPECT_NE(std::string(e.what()).find("D:\\GONE"), std::string::npos) << e.what();
-  }
+  testing::expect_run_error(7003, [&] { choose_directory(p_, store_, "GONE"); }, {"D:\\GONE"});
   EXPECT_EQ(written().at(1), kBanner1);
   EXPECT_EQ(dos_.current_directory(), "C:\\DOS");
   EXPECT_EQ(dos_.current_directory_of('D'), "D:\\");
@@ -190,12 +186,7 @@ TEST_F(ChooseDirectory, VanishedDirectoryIs7003AfterTheBannerWithTheDriveSetBack
 
 TEST_F(ChooseDirectory, DriveBeyondTheLastIs1108WithNothingChanged) {
   store({"Q:\\UTIL"});
-  try {
-    choose_directory(p_, store_, "UTIL");
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), 1108);
-  }
+  testing::expect_run_error(1108, [&] { choose_directory(p_, store_, "UTIL"); });
   EXPECT_EQ(dos_.current_directory(), "C:\\");
 }
 

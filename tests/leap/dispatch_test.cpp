@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include "error/run_error.h"
 #include "leap/dispatch_command.h"
 #include "leap/split_token.h"
-#include "error/run_error.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/simulated_pc.h"
 
 namespace leap {
@@ -85,13 +86,9 @@ TEST(Dispatch, AnArgumentWithoutAListIsFileNotFound) {
   pc.dos.set_current_directory("A:\\");
   record_store store;
   store.append_record(record_kind::path, "C:\\LEAP\\");
-  try {
-    dispatch_command(pc.p, store, "DOS");
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), error_number::file_not_found);
-    EXPECT_NE(std::string(e.what()).find("C:\\LEAP\\A_drive.dat"), std::string::npos) << e.what();
-  }
+  testing::expect_run_error(error_number::file_not_found,
+                            [&] { dispatch_command(pc.p, store, "DOS"); },
+                            {"C:\\LEAP\\A_drive.dat"});
   EXPECT_FALSE(logged(pc.dos, "search A:\\*.*"));
 }
 

@@ -8,6 +8,7 @@
 #include "leap/directory_list.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/dos_system.h"
 #include "support/posix/temp_dir.h"
 
@@ -156,28 +157,18 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
     // an unclosed path if the parser read beyond its line.
     this->files.put("directories(\"FIRST\")\r\n" + c.bad_line + "\r\ndirectories(\"\")\")\r\n");
     record_store store;
-    try {
-      load_directory_list(this->files.fs(), store, this->files.name());
-      ADD_FAILURE() << "no error";
-    } catch (const run_error& e) {
-      EXPECT_EQ(e.number(), c.number);
-      EXPECT_NE(std::string(e.what()).find(this->files.name()), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
-    }
+    testing::expect_run_error(
+        c.number, [&] { load_directory_list(this->files.fs(), store, this->files.name()); },
+        {this->files.name(), "line 2"});
     EXPECT_EQ(this->texts(store), std::vector<std::string>{"FIRST"});
   }
 }
 
 TYPED_TEST(ListFile, AMissingFileIsErrorFileNotFound) {
   EXPECT_FALSE(this->files.fs().file_exists(this->files.name()));
-  try {
-    this->load();
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), error_number::file_not_found);
-    EXPECT_EQ(exit_status_for(e.number()), 90);
-    EXPECT_NE(std::string(e.what()).find(this->files.name()), std::string::npos) << e.what();
-  }
+  testing::expect_run_error(error_number::file_not_found, [&] { this->load(); },
+                            {this->files.name()});
+  EXPECT_EQ(exit_status_for(error_number::file_not_found), 90);
   this->files.put("");
   EXPECT_TRUE(this->files.fs().file_exists(this->files.name()));
 }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "leap/record_store.h"
 #include "error/run_error.h"
+#include "leap/record_store.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/simulated_pc.h"
 
 namespace leap {
@@ -124,13 +125,7 @@ TEST(ScanTree, EndsWithTheSearchErrorAndKeepsTheRecordsSoFar) {
     pc.dos.add_directory("C:\\WORK");
     pc.dos.fail(pc::dos_system::call::search, "C:\\UTIL", r.dos_code);
     record_store store;
-    try {
-      scan_tree(pc.p, store, "C:");
-      ADD_FAILURE() << "the walk went on";
-    } catch (const run_error& e) {
-      EXPECT_EQ(e.number(), r.error);
-      EXPECT_NE(std::string(e.what()).find("C:\\UTIL"), std::string::npos) << e.what();
-    }
+    testing::expect_run_error(r.error, [&] { scan_tree(pc.p, store, "C:"); }, {"C:\\UTIL"});
     // UTIL's record and progress line came before its search failed.
     EXPECT_EQ(directories(store), (std::vector<std::string>{"C:\\DOS", "C:\\UTIL"}));
     EXPECT_TRUE(pc.display.row_text(0).starts_with("Searching..C:\\UTIL "));

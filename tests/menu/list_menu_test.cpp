@@ -9,16 +9,21 @@
 #include "error/run_error.h"
 #include "menu/item_text.h"
 #include "menu/menu_keys.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/watched_display.h"
 #include "text/text_arena.h"
+#include "window/scan_codes.h"
 
 namespace leap {
 namespace {
 
 // Scan codes of the keys without a character code.
-constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kHome = 71, kEnd = 79;
-constexpr int kLeft = 75, kRight = 77, kDel = 83, kF1 = 59, kF9 = 67, kF10 = 68, kShiftF10 = 93;
+constexpr int kUp = scan_code::up, kDown = scan_code::down, kPgUp = scan_code::page_up,
+              kPgDn = scan_code::page_down, kHome = scan_code::home, kEnd = scan_code::end;
+constexpr int kLeft = scan_code::left, kRight = scan_code::right, kDel = scan_code::del,
+              kF1 = scan_code::f1, kF9 = scan_code::f1 + 8, kF10 = scan_code::f10,
+              kShiftF10 = scan_code::shift_f1 + 9;
 constexpr int kEnter = 13, kEsc = 27, kTab = 9;
 
 constexpr std::string_view kTitle = "Select directory or press ESC to cancel";
@@ -349,23 +354,19 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");
-    try {
-      list_menu(screen, chars,
-                {.row = 3,
-                 .col = 3,
-                 .max_lines = 18,
-                 .window_attr = 7,
-                 .frame_attr = 7,
-                 .items = items,
-                 .title = kTitle,
-                 .start = 1});
-      ADD_FAILURE() << "no error";
-    } catch (const run_error& e) {
-      EXPECT_EQ(e.number(), 1201);
-      EXPECT_NE(std::string(e.what()).find(size.rows == 0 ? "no terminal" : "too small"),
-                std::string::npos)
-          << e.what();
-    }
+    testing::expect_run_error(1201,
+                              [&] {
+                                list_menu(screen, chars,
+                                          {.row = 3,
+                                           .col = 3,
+                                           .max_lines = 18,
+                                           .window_attr = 7,
+                                           .frame_attr = 7,
+                                           .items = items,
+                                           .title = kTitle,
+                                           .start = 1});
+                              },
+                              {size.rows == 0 ? "no terminal" : "too small"});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error/run_error.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/sim_display.h"
 #include "text/text_arena.h"
@@ -58,17 +59,9 @@ TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
 }
 
 TEST_F(ListUtilitiesTest, OverflowIsError1031) {
-  auto number = [](auto action) {
-    try {
-      action();
-    } catch (const run_error& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(number([] { framed_size(7, INT_MAX, 1); }), 1031);
-  EXPECT_EQ(number([] { framed_size(7, 1, INT_MAX - 1); }), 1031);
-  EXPECT_EQ(number([&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); }), 1031);
+  testing::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); });
+  testing::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });
+  testing::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); });
 }
 
 TEST_F(ListUtilitiesTest, FindItemByChar) {
@@ -83,12 +76,12 @@ TEST_F(ListUtilitiesTest, FindItemByChar) {
       {"blank finds nothing", " ", {" ", "A B"}, std::nullopt},
       {"first item containing the upper case", "u", dos, 1},
       {"every item contains C", "c", dos, 0},
-      {"step 3: begins with the lower case", "d", {"x", "dir"}, 1},
+      {"none contains D, so the first beginning with d", "d", {"x", "dir"}, 1},
       {"an item's upper-case form is searched", "D", {"x", "dir"}, 1},
       {"nothing at all", "q", dos, std::nullopt},
       {"cp437 0x84 upper is 0x8E", "\x84", {"A", "\x8E"}, 1},
       {"cp437 0x82 upper is E", "\x82", {"X", "ME"}, 1},
-      {"cp437 0x8E lower is 0x84, step 3", "\x8E", {"x", "\x84z"}, 1},
+      {"none contains 0x8E; its lower case 0x84 begins one", "\x8E", {"x", "\x84z"}, 1},
       {"0x90 has no lower form", "\x90", {"x", "\x90"}, 1},
   };
   for (const Case& c : cases) {

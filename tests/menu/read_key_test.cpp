@@ -43,6 +43,7 @@ TEST_F(ReadKeyTest, KeysWithoutCharacterCodeTakeTwoCharacters) {
     int scan;
     key expected;
   };
+  // The PC keyboard's own numbers, written out: window/scan_codes.h must agree.
   const Case cases[] = {
       {15, key_kind::shift_tab},   {83, key_kind::del},           {82, key_kind::insert},
       {72, key_kind::up},          {80, key_kind::down},          {75, key_kind::left},

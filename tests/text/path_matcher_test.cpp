@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "posix/text/utf8_charset.h"
 #include "support/pc/cp437_charset.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 // On POSIX, paths keep their case and the search text comes upper-cased, so
 // the path's upper-case form is what is searched.
 TEST(PathMatcher, ComparesTheUpperCaseFormOfEachPath) {
-  posix::utf8_charset chars;
+  utf8_charset chars;
   struct match_case {
     const char* search_text;
     const char* path;

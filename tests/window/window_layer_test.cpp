@@ -7,6 +7,7 @@
 #include <string>
 
 #include "error/run_error.h"
+#include "support/errors/expect_run_error.h"
 #include "support/pc/sim_display.h"
 
 namespace leap {
@@ -17,17 +18,6 @@ class WindowLayerTest : public ::testing::Test {
   pc::sim_display pc;
   window_layer screen{pc};
 };
-
-// The number of the run_error that `action` raises, 0 if none.
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const run_error& e) {
-    EXPECT_FALSE(std::string(e.what()).empty());
-    return e.number();
-  }
-  return 0;
-}
 
 TEST_F(WindowLayerTest, OpenWindowAcceptsOrRefusesPlacements) {
   struct Case {
@@ -53,7 +43,7 @@ TEST_F(WindowLayerTest, OpenWindowAcceptsOrRefusesPlacements) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(error_of([&] {
+    EXPECT_EQ(testing::run_error_number([&] {
                 screen.open_window(c.number, 7, c.frame, "", c.row, c.col, c.height, c.width);
               }),
               c.error);
@@ -82,17 +72,13 @@ TEST_F(WindowLayerTest, PositionsOutsideTheInsideAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(error_of(c.action), c.error);
+    EXPECT_EQ(testing::run_error_number(c.action), c.error);
   }
   // The report names the operation the program called.
-  try {
-    screen.color_field(0, 0, 11, 7);
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.place(), "color_field");
-  }
+  const auto error = testing::expect_run_error(1202, [&] { screen.color_field(0, 0, 11, 7); });
+  EXPECT_EQ(error ? error->place() : "", "color_field");
   screen.close_window();
-  EXPECT_EQ(error_of([&] { screen.close_window(); }), 1209);
+  EXPECT_EQ(testing::run_error_number([&] { screen.close_window(); }), 1209);
 }
 
 TEST_F(WindowLayerTest, FramedWindowWithTitleCellByCell) {
@@ -259,7 +245,10 @@ TEST_F(WindowLayerTest, FormattedWritePadsAndAligns) {
 
 TEST_F(WindowLayerTest, FormattedWriteWithAnArgumentLeftOverIsError1109) {
   screen.open_window(1, 7, 0, "", 0, 0, 3, 40);
-  EXPECT_EQ(error_of([&] { screen.write_formatted("only %s", {"a", "b"}); }), 1109);
+  EXPECT_EQ(testing::run_error_number([&] {
+              screen.write_formatted("only %s", {"a", "b"});
+            }),
+            1109);
   EXPECT_EQ(pc.text_at(0, 0, 6), "      ");  // nothing written
 }
 
@@ -273,7 +262,7 @@ TEST_F(WindowLayerTest, ErrorReportEndsEveryWindowAndWritesAtTheBottom) {
   EXPECT_EQ(pc.row_text(23).substr(0, 19), "Error 1202: outside");
   EXPECT_EQ(pc.attr_of(22, 0), 7);
   EXPECT_EQ(screen.cursor_at(), (position{24, 0}));
-  EXPECT_EQ(error_of([&] { screen.close_window(); }), 1209);
+  EXPECT_EQ(testing::run_error_number([&] { screen.close_window(); }), 1209);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 
 #include "menu/list_utilities.h"
 #include "posix/terminal/utf8_glyphs.h"
-#include "posix/text/utf8_charset.h"
 #include "support/pc/sim_display.h"
+#include "text/utf8.h"
+#include "text/utf8_charset.h"
 #include "window/window_layer.h"
 
 namespace leap {
@@ -17,7 +18,7 @@ class utf8_grid : public pc::sim_display {
  public:
   glyph next_glyph(std::string_view text) const override { return posix::utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
-  int character_length(unsigned char lead) const override { return posix::utf8_lead_length(lead); }
+  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
 };
 
 constexpr const char* kNichi = "\xE6\x97\xA5";  // 日, two cells wide
@@ -75,7 +76,7 @@ TEST_F(WindowLayerUtf8Test, LongestItemAndPickByLetterOnUtf8Paths) {
   const std::vector<std::string> items = {
       "/srv/data", std::string("/home/") + kNichi + "/caf\xC3\xA9", "/home/u/Caf\xC3\xA9s"};
   EXPECT_EQ(longest_item(items, 0, screen), 13);  // 日 takes two cells, é one
-  posix::utf8_charset utf8;
+  utf8_charset utf8;
   // é typed: its upper-case form É is in the upper-case form of the second item.
   EXPECT_EQ(find_item_by_char("\xC3\xA9", items, utf8), 1);
   EXPECT_EQ(find_item_by_char("d", items, utf8), 0);

@@ -7,7 +7,7 @@
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/terminal/terminal_display.h"
-#include "posix/text/utf8_charset.h"
+#include "text/utf8_charset.h"
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
 
   leap::posix::posix_process proc(argc, argv);
   leap::posix::posix_file_system fs;
-  const leap::posix::utf8_charset chars;
+  const leap::utf8_charset chars;
   // The terminal outlives the window layer over it, and both end normally,
   // so that the terminal is given back as it was found.
   const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();

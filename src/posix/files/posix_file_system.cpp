@@ -70,9 +70,8 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
   return std::make_unique<read_contents>(std::move(bytes));
 }
 
-}  // namespace
-
-std::string posix_file_system::current_directory() {
+// The real path of the current directory ("/home/u/src").
+std::string current_directory() {
   std::vector<char> buffer(PATH_MAX);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE)
@@ -81,6 +80,8 @@ std::string posix_file_system::current_directory() {
   }
   return buffer.data();
 }
+
+}  // namespace
 
 drive_info posix_file_system::current_drive() {
   const std::string mount = mount_point_of(current_directory());

@@ -8,7 +8,6 @@ namespace leap::posix {
 
 class posix_file_system : public file_system {
  public:
-  std::string current_directory() override;
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;

@@ -12,13 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "posix/terminal/inline_output.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
+#include "posix/terminal/inline_output.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
 #include "posix/terminal/utf8_glyphs.h"
+#include "text/utf8.h"
 
 namespace leap::posix {
 

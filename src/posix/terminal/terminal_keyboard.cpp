@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "posix/terminal/cursor_report.h"
-#include "posix/terminal/inline_output.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
+#include "posix/terminal/cursor_report.h"
+#include "posix/terminal/inline_output.h"
 
 namespace leap::posix {
 

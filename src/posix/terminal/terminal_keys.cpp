@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "posix/terminal/utf8_glyphs.h"
+#include "text/utf8.h"
+#include "window/scan_codes.h"
 
 // Last: terminfo's header defines macros with common names (columns, lines).
 #include <curses.h>
@@ -24,14 +26,53 @@ struct named_key {
 // terminfo names. kf13-kf22 are Shift-F1 to Shift-F10 and kf25-kf34
 // Ctrl-F1 to Ctrl-F10, as xterm numbers them (12 keys per modifier).
 constexpr named_key kCapabilities[] = {
-    {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77},  {"khome", 71},  {"kend", 79},
-    {"kpp", 73},    {"knp", 81},    {"kich1", 82},  {"kdch1", 83},  {"kcbt", 15},   {"kLFT5", 115},
-    {"kRIT5", 116}, {"kHOM5", 119}, {"kEND5", 117}, {"kPRV5", 132}, {"kNXT5", 118}, {"kf1", 59},
-    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},    {"kf6", 64},    {"kf7", 65},
-    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},   {"kf13", 84},   {"kf14", 85},   {"kf15", 86},
-    {"kf16", 87},   {"kf17", 88},   {"kf18", 89},   {"kf19", 90},   {"kf20", 91},   {"kf21", 92},
-    {"kf22", 93},   {"kf25", 94},   {"kf26", 95},   {"kf27", 96},   {"kf28", 97},   {"kf29", 98},
-    {"kf30", 99},   {"kf31", 100},  {"kf32", 101},  {"kf33", 102},  {"kf34", 103},
+    {"kcuu1", scan_code::up},
+    {"kcud1", scan_code::down},
+    {"kcub1", scan_code::left},
+    {"kcuf1", scan_code::right},
+    {"khome", scan_code::home},
+    {"kend", scan_code::end},
+    {"kpp", scan_code::page_up},
+    {"knp", scan_code::page_down},
+    {"kich1", scan_code::insert},
+    {"kdch1", scan_code::del},
+    {"kcbt", scan_code::shift_tab},
+    {"kLFT5", scan_code::ctrl_left},
+    {"kRIT5", scan_code::ctrl_right},
+    {"kHOM5", scan_code::ctrl_home},
+    {"kEND5", scan_code::ctrl_end},
+    {"kPRV5", scan_code::ctrl_page_up},
+    {"kNXT5", scan_code::ctrl_page_down},
+    {"kf1", scan_code::f1},
+    {"kf2", scan_code::f1 + 1},
+    {"kf3", scan_code::f1 + 2},
+    {"kf4", scan_code::f1 + 3},
+    {"kf5", scan_code::f1 + 4},
+    {"kf6", scan_code::f1 + 5},
+    {"kf7", scan_code::f1 + 6},
+    {"kf8", scan_code::f1 + 7},
+    {"kf9", scan_code::f1 + 8},
+    {"kf10", scan_code::f1 + 9},
+    {"kf13", scan_code::shift_f1},
+    {"kf14", scan_code::shift_f1 + 1},
+    {"kf15", scan_code::shift_f1 + 2},
+    {"kf16", scan_code::shift_f1 + 3},
+    {"kf17", scan_code::shift_f1 + 4},
+    {"kf18", scan_code::shift_f1 + 5},
+    {"kf19", scan_code::shift_f1 + 6},
+    {"kf20", scan_code::shift_f1 + 7},
+    {"kf21", scan_code::shift_f1 + 8},
+    {"kf22", scan_code::shift_f1 + 9},
+    {"kf25", scan_code::ctrl_f1},
+    {"kf26", scan_code::ctrl_f1 + 1},
+    {"kf27", scan_code::ctrl_f1 + 2},
+    {"kf28", scan_code::ctrl_f1 + 3},
+    {"kf29", scan_code::ctrl_f1 + 4},
+    {"kf30", scan_code::ctrl_f1 + 5},
+    {"kf31", scan_code::ctrl_f1 + 6},
+    {"kf32", scan_code::ctrl_f1 + 7},
+    {"kf33", scan_code::ctrl_f1 + 8},
+    {"kf34", scan_code::ctrl_f1 + 9},
 };
 
 void add(key_table& table, std::string bytes, int scan) {
@@ -53,22 +94,26 @@ void add_both_forms(key_table& table, const std::string& bytes, int scan) {
 
 void add_builtin(key_table& table) {
   const std::string csi = "\x1b[";
-  const std::pair<char, int> kFinal[] = {{'A', 72}, {'B', 80}, {'C', 77},
-                                         {'D', 75}, {'H', 71}, {'F', 79}};
+  const std::pair<char, int> kFinal[] = {{'A', scan_code::up},    {'B', scan_code::down},
+                                         {'C', scan_code::right}, {'D', scan_code::left},
+                                         {'H', scan_code::home},  {'F', scan_code::end}};
   for (auto [final, scan] : kFinal) add_both_forms(table, csi + final, scan);
-  const std::pair<int, int> kTilde[] = {{1, 71}, {2, 82}, {3, 83}, {4, 79},
-                                        {5, 73}, {6, 81}, {7, 71}, {8, 79}};
+  const std::pair<int, int> kTilde[] = {{1, scan_code::home},    {2, scan_code::insert},
+                                        {3, scan_code::del},     {4, scan_code::end},
+                                        {5, scan_code::page_up}, {6, scan_code::page_down},
+                                        {7, scan_code::home},    {8, scan_code::end}};
   for (auto [number, scan] : kTilde) add(table, csi + std::to_string(number) + "~", scan);
-  add(table, csi + "Z", 15);
+  add(table, csi + "Z", scan_code::shift_tab);
 
   // F1-F10: SS3 P-S (xterm), CSI 11~-14~ (rxvt), CSI [A-[E (Linux console),
-  // CSI 15~, 17~-21~ for F5-F10; with xterm's modifier 2 (Shift, +25) and 5
-  // (Ctrl, +35).
+  // CSI 15~, 17~-21~ for F5-F10; with xterm's modifier 2 (Shift) and 5
+  // (Ctrl).
   const int kTildeNumber[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21};
   for (int f = 0; f < 10; ++f) {
-    const int scan = 59 + f;
+    const int scan = scan_code::f1 + f;
     add(table, csi + std::to_string(kTildeNumber[f]) + "~", scan);
-    for (auto [modifier, offset] : {std::pair{2, 25}, {5, 35}}) {
+    for (auto [modifier, offset] : {std::pair{2, scan_code::shift_f1 - scan_code::f1},
+                                    {5, scan_code::ctrl_f1 - scan_code::f1}}) {
       const std::string m = ";" + std::to_string(modifier);
       if (f < 4) {
         add(table, csi + "1" + m + static_cast<char>('P' + f), scan + offset);
@@ -80,16 +125,19 @@ void add_builtin(key_table& table) {
     if (f < 5) add(table, csi + "[" + static_cast<char>('A' + f), scan);
   }
   // Ctrl with the cursor keys: xterm (CSI 1;5 x), rxvt (ESC O a-d, CSI 5^).
-  const std::pair<char, int> kCtrlFinal[] = {{'D', 115}, {'C', 116}, {'H', 119}, {'F', 117}};
+  const std::pair<char, int> kCtrlFinal[] = {{'D', scan_code::ctrl_left},
+                                             {'C', scan_code::ctrl_right},
+                                             {'H', scan_code::ctrl_home},
+                                             {'F', scan_code::ctrl_end}};
   for (auto [final, scan] : kCtrlFinal) add(table, csi + "1;5" + final, scan);
-  add(table, csi + "5;5~", 132);
-  add(table, csi + "6;5~", 118);
-  add(table, "\x1bOd", 115);
-  add(table, "\x1bOc", 116);
-  add(table, csi + "5^", 132);
-  add(table, csi + "6^", 118);
-  add(table, csi + "7^", 119);
-  add(table, csi + "8^", 117);
+  add(table, csi + "5;5~", scan_code::ctrl_page_up);
+  add(table, csi + "6;5~", scan_code::ctrl_page_down);
+  add(table, "\x1bOd", scan_code::ctrl_left);
+  add(table, "\x1bOc", scan_code::ctrl_right);
+  add(table, csi + "5^", scan_code::ctrl_page_up);
+  add(table, csi + "6^", scan_code::ctrl_page_down);
+  add(table, csi + "7^", scan_code::ctrl_home);
+  add(table, csi + "8^", scan_code::ctrl_end);
 }
 
 void add_terminfo(key_table& table, const char* term, int fd) {

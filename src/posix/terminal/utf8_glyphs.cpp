@@ -1,10 +1,10 @@
 #include "posix/terminal/utf8_glyphs.h"
 
-#include <locale.h>
-#include <wchar.h>
-
 #include <algorithm>
 #include <string>
+
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 namespace leap::posix {
 
@@ -12,42 +12,7 @@ namespace {
 
 constexpr std::string_view kReplacement = "?";
 
-// The code point of a well-formed sequence of `length` bytes, or -1.
-long decode(std::string_view text, int length) {
-  if (static_cast<int>(text.size()) < length) return -1;
-  const auto byte = [&](int i) { return static_cast<unsigned char>(text[i]); };
-  static constexpr unsigned char kLeadMask[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
-  long cp = byte(0) & kLeadMask[length];
-  for (int i = 1; i < length; ++i) {
-    if ((byte(i) & 0xc0) != 0x80) return -1;
-    cp = (cp << 6) | (byte(i) & 0x3f);
-  }
-  static constexpr long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  const bool overlong = cp < kLeast[length];
-  const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
-  if (overlong || surrogate || cp > 0x10ffff) return -1;
-  return cp;
-}
-
-// wcwidth() under a UTF-8 locale of its own, whatever locale the program
-// runs in.
-int code_point_width(long cp) {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  if (utf8 == static_cast<locale_t>(0)) return 1;
-  const locale_t previous = uselocale(utf8);
-  const int width = wcwidth(static_cast<wchar_t>(cp));
-  uselocale(previous);
-  return width;
-}
-
 }  // namespace
-
-int utf8_lead_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 1;
-}
 
 glyph utf8_next_glyph(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text.front());
@@ -55,13 +20,11 @@ glyph utf8_next_glyph(std::string_view text) {
     const bool control = lead < 0x20 || lead == 0x7f;
     return {1, 1, control ? kReplacement : text.substr(0, 1)};
   }
-  const int length = utf8_lead_length(lead);
-  const long cp = length > 1 ? decode(text, length) : -1;
-  if (cp < 0) return {1, 1, kReplacement};
-  const int width = code_point_width(cp);
-  if (width < 0) return {static_cast<std::size_t>(length), 1, kReplacement};  // C1 controls
-  return {static_cast<std::size_t>(length), width,
-          text.substr(0, static_cast<std::size_t>(length))};
+  const std::size_t length = utf8_sequence_length(text);
+  if (length == 0) return {1, 1, kReplacement};
+  const int width = unicode_width(utf8_decode(text.substr(0, length)));
+  if (width < 0) return {length, 1, kReplacement};  // C1 controls, unassigned
+  return {length, width, text.substr(0, length)};
 }
 
 int utf8_width(std::string_view text) {

@@ -10,10 +10,6 @@
 
 namespace leap::posix {
 
-// The bytes of the UTF-8 sequence that `lead` begins: 1 for ASCII and for
-// bytes that cannot begin a sequence, else 2 to 4.
-int utf8_lead_length(unsigned char lead);
-
 // The first character of `text` (not empty).
 glyph utf8_next_glyph(std::string_view text);
 

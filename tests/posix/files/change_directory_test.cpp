@@ -12,6 +12,7 @@
 
 #include "error/run_error.h"
 #include "posix/entry/posix_process.h"
+#include "support/errors/expect_run_error.h"
 
 namespace leap::posix {
 namespace {
@@ -76,18 +77,9 @@ TEST_F(ChangeDirectory, ChangesAndHandsThePathOverWithANewline) {
 TEST_F(ChangeDirectory, MissingDirectoryIs7003AndChangesAndPrintsNothing) {
   fs::current_path(root_);
   const std::string gone = (root_ / "gone").string();
-  int number = 0;
-  std::string message;
   const auto printed = captured_stdout(root_ / "out", [&] {
-    try {
-      change_directory(gone);
-    } catch (const run_error& e) {
-      number = e.number();
-      message = e.what();
-    }
+    testing::expect_run_error(7003, [&] { change_directory(gone); }, {gone});
   });
-  EXPECT_EQ(number, 7003);
-  EXPECT_NE(message.find(gone), std::string::npos) << message;
   EXPECT_EQ(printed, "");
   EXPECT_EQ(fs::current_path(), root_);
 }

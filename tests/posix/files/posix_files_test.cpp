@@ -11,6 +11,7 @@
 #include "posix/errors/dos_error.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/mounts/mount_point.h"
+#include "support/errors/expect_run_error.h"
 #include "support/posix/temp_dir.h"
 
 namespace leap {
@@ -49,13 +50,10 @@ TEST(ListDirectory, IsCreatedWithItsParentsPrivately) {
   proc.prepare_home_directory(home);  // already there: fine
 
   testing::write_file(dir / "file", "");
-  try {
-    proc.prepare_home_directory(dir / "file/leap/");
-    ADD_FAILURE() << "no error";
-  } catch (const run_error& e) {
-    EXPECT_EQ(e.number(), error_number::path_not_found);
-    EXPECT_NE(std::string(e.what()).find(dir / "file/leap"), std::string::npos) << e.what();
-  }
+  const std::string inside_a_file = dir / "file/leap";
+  testing::expect_run_error(error_number::path_not_found,
+                            [&] { proc.prepare_home_directory(inside_a_file + "/"); },
+                            {inside_a_file});
 }
 
 TEST(CommandLine, IsTheArgumentsJoinedByBlanks) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "window/scan_codes.h"
+
 namespace leap::posix {
 namespace {
 
@@ -27,13 +29,13 @@ TEST(TerminalKeysTest, DecodesTheKeyAtTheStartOfTheBuffer) {
       {"Enter", "\r", true, 1, {13}},
       {"the Backspace key", "\x7f", true, 1, {8}},
       {"the other erase byte", "\x08", true, 1, {127}},
-      {"cursor key", "\x1b[Ax", true, 3, {0, 72}},
-      {"application cursor key", "\x1bOA", true, 3, {0, 72}},
-      {"F10", "\x1b[21~", true, 5, {0, 68}},
-      {"Ctrl-F10", "\x1b[21;5~", true, 7, {0, 103}},
-      {"Shift-F3", "\x1b[1;2R", true, 6, {0, 86}},
-      {"Linux console F1", "\x1b[[A", true, 4, {0, 59}},
-      {"rxvt Ctrl-Left", "\x1bOd", true, 3, {0, 115}},
+      {"cursor key", "\x1b[Ax", true, 3, {0, scan_code::up}},
+      {"application cursor key", "\x1bOA", true, 3, {0, scan_code::up}},
+      {"F10", "\x1b[21~", true, 5, {0, scan_code::f10}},
+      {"Ctrl-F10", "\x1b[21;5~", true, 7, {0, scan_code::ctrl_f10}},
+      {"Shift-F3", "\x1b[1;2R", true, 6, {0, scan_code::shift_f1 + 2}},
+      {"Linux console F1", "\x1b[[A", true, 4, {0, scan_code::f1}},
+      {"rxvt Ctrl-Left", "\x1bOd", true, 3, {0, scan_code::ctrl_left}},
       {"lone Esc waits", "\x1b", true, 0, {}},
       {"lone Esc after the wait", "\x1b", false, 1, {27}},
       {"Esc Esc", "\x1b\x1b", true, 1, {27}},
@@ -60,11 +62,11 @@ TEST(TerminalKeysTest, TerminfoAddsTheTerminalsOwnSequences) {
   // xterm's terminfo: Backspace sends DEL, Shift-F1 is kf13.
   const key_table t = load_key_table("xterm-256color", -1);
   EXPECT_EQ(t.erase, 0x7f);
-  EXPECT_EQ(decode_key("\x1b[1;2P", t, true).codes, (std::vector<int>{0, 84}));
-  EXPECT_EQ(decode_key("\x1bOH", t, true).codes, (std::vector<int>{0, 71}));
+  EXPECT_EQ(decode_key("\x1b[1;2P", t, true).codes, (std::vector<int>{0, scan_code::shift_f1}));
+  EXPECT_EQ(decode_key("\x1bOH", t, true).codes, (std::vector<int>{0, scan_code::home}));
   // A terminal without an entry still gets the common forms.
   const key_table unknown = load_key_table("no-such-terminal", -1);
-  EXPECT_EQ(decode_key("\x1b[B", unknown, true).codes, (std::vector<int>{0, 80}));
+  EXPECT_EQ(decode_key("\x1b[B", unknown, true).codes, (std::vector<int>{0, scan_code::down}));
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ int dos_system::change_current_directory(const std::string& path) {
   return 0;
 }
 
-std::string dos_system::current_directory() {
+std::string dos_system::current_directory() const {
   return full_name(resolved{current_drive_, drives_.at(current_drive_).current});
 }
 

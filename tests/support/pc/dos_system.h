@@ -78,6 +78,8 @@ class dos_system : public file_system, public process {
   const std::vector<std::string>& log() const { return log_; }
   void clear_log() { log_.clear(); }
   std::string current_directory_of(char drive) const;
+  // The current drive and directory as a stored path ("C:\WORK\SRC", "C:\").
+  std::string current_directory() const;
 
   // --- MS-DOS services ------------------------------------------------------
   int current_default_drive() const { return current_drive_; }  // 0 = A
@@ -89,7 +91,6 @@ class dos_system : public file_system, public process {
   int change_current_directory(const std::string& path);
 
   // --- file_system ------------------------------------------------------------
-  std::string current_directory() override;
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;

@@ -23,7 +23,7 @@ walk_result walk_tree(const std::string& root, posix::walk_options options) {
   walk_result result;
   posix::posix_file_system fs;
   try {
-    walk_tree(
+    leap::walk_tree(
         posix::start_walk(root, options), root,
         [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
         [&](const std::string& sub) { result.paths.push_back(sub); });
