@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 
 namespace leap::posix {
 

@@ -18,7 +18,7 @@
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 #include "text/utf8.h"
 
 namespace leap::posix {

@@ -1,6 +1,6 @@
 // Stored paths ("C:\WORK\SRC", "\\server\share\docs") and the names the
-// system is given for them. The long form "\\?\C:\..." (and "\\?\UNC\server\
-// share\...") lifts the limit of 260 characters and takes names as the file
+// system is given for them. The long form "\\?\C:\..." (and
+// "\\?\UNC\server\share\...") lifts the limit of 260 characters and takes names as the file
 // system has them (a trailing dot or blank included); stored paths never
 // carry it.
 #pragma once

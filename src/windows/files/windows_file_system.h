@@ -10,7 +10,8 @@ namespace leap::windows {
 
 class windows_file_system : public file_system {
  public:
-  std::string current_directory() override;
+  // The current directory as a stored path ("C:\\WORK", "C:\\").
+  std::string current_directory();
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
