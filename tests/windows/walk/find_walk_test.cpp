@@ -28,8 +28,9 @@ void reference_walk(const std::string& dir, std::vector<std::string>& out) {
   do {
     const std::string name = to_utf8(entry.cFileName);
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name.starts_with('.')) continue;
-    out.push_back(dir + "\\" + name);
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) reference_walk(out.back(), out);
+    const std::string path = dir + "\\" + name;
+    out.push_back(path);
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) reference_walk(path, out);
   } while (FindNextFileW(find, &entry));
   FindClose(find);
 }
