@@ -36,31 +36,16 @@ def read_unicode_data():
     return chars
 
 
-def read_east_asian_width():
-    wide = set()
-    with open(os.path.join(ucd, "EastAsianWidth.txt"), encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#")[0].strip()
-            if not line:
-                continue
-            cps, width = [x.strip() for x in line.split(";")]
-            if width not in ("W", "F"):
-                continue
-            lo, _, hi = cps.partition("..")
-            for c in range(int(lo, 16), int(hi or lo, 16) + 1):
-                wide.add(c)
-    return wide
-
-
-def read_property(name):
+def read_property_file(file_name, wanted):
+    """The code points whose value in a UCD property file is one of `wanted`."""
     found = set()
-    with open(os.path.join(ucd, "PropList.txt"), encoding="utf-8") as f:
+    with open(os.path.join(ucd, file_name), encoding="utf-8") as f:
         for line in f:
             line = line.split("#")[0].strip()
             if not line:
                 continue
-            cps, prop = [x.strip() for x in line.split(";")]
-            if prop != name:
+            cps, value = [x.strip() for x in line.split(";")]
+            if value not in wanted:
                 continue
             lo, _, hi = cps.partition("..")
             found.update(range(int(lo, 16), int(hi or lo, 16) + 1))
@@ -78,9 +63,9 @@ def ranges(code_points):
 
 
 chars = read_unicode_data()
-wide = read_east_asian_width()
+wide = read_property_file("EastAsianWidth.txt", ("W", "F"))
 # Format characters that are drawn, as signs before the digits they apply to.
-prepended = read_property("Prepended_Concatenation_Mark")
+prepended = read_property_file("PropList.txt", ("Prepended_Concatenation_Mark",))
 
 # Cells a character takes on a terminal: none for combining marks, format
 # characters (but the drawn ones) and the Hangul medial vowels and final

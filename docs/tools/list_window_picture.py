@@ -24,8 +24,8 @@ PALETTE = ["#1c1c1c", "#cd3131", "#0dbc79", "#e5e510", "#2472c8", "#bc3fbc", "#1
 
 DIRECTORIES = [
     "/home/ada", "/home/ada/projects", "/home/ada/projects/leap", "/home/ada/projects/leap/src",
-    "/home/ada/projects/leap/src/leap", "/home/ada/projects/leap/src/long",
-    "/home/ada/projects/leap/src/platform", "/home/ada/projects/leap/src/tpre",
+    "/home/ada/projects/leap/src/leap", "/home/ada/projects/leap/src/menu",
+    "/home/ada/projects/leap/src/platform", "/home/ada/projects/leap/src/window",
     "/home/ada/projects/leap/docs", "/home/ada/projects/website/src",
     "/home/ada/projects/website/static", "/home/ada/Sources",
 ]

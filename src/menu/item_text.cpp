@@ -30,7 +30,7 @@ std::vector<character_span> characters_of(const window_layer& screen, std::strin
 std::string_view item_text(const window_layer& screen, std::string_view item, int width,
                            std::string& buffer) {
   if (screen.text_width(item) <= width) return item;
-  const int room = width - screen.text_width(kCutMark);
+  const int room = width - screen.text_width(screen.cut_mark());
   const auto spans = characters_of(screen, item);
   std::size_t start = item.size();
   int used = 0;
@@ -39,7 +39,7 @@ std::string_view item_text(const window_layer& screen, std::string_view item, in
     used += span->width;
     start = span->offset;
   }
-  buffer.assign(kCutMark);
+  buffer.assign(screen.cut_mark());
   buffer.append(item.substr(start));
   return buffer;
 }

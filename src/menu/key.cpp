@@ -67,7 +67,8 @@ std::string key_name(const key& k) {
                                            "Ctrl-PageUp",
                                            "Ctrl-PageDown",
                                            "char",
-                                           "other special key"};
+                                           "other special key",
+                                           "Redraw"};
   switch (k.kind()) {
     case key_kind::function:
       return function_key_name(k.function_number());

@@ -41,6 +41,7 @@ enum class key_kind : std::uint8_t {
   ctrl_page_down,
   character,  // a key with a character code
   other,      // any other key without a character code
+  redraw,     // no key: the screen changed size or is to be drawn anew (a terminal's)
 };
 
 class key {

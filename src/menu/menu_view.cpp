@@ -19,4 +19,12 @@ menu_view show_item(const menu_geometry& g, const menu_view& view, int index) {
   return {view.top, index - view.top};
 }
 
+menu_view relaid_view(const menu_geometry& g, const menu_view& view) {
+  const int item = view.top + view.line;
+  const int line = view.line < g.visible_lines ? view.line : g.visible_lines - 1;
+  const int last_top = g.item_count - g.visible_lines;
+  const int top = item - line > last_top ? last_top : item - line;
+  return {top, item - top};
+}
+
 }  // namespace leap

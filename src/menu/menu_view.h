@@ -4,7 +4,7 @@
 
 namespace leap {
 
-// Fixed when the menu opens.
+// Fixed when the menu opens, and again when the screen changes size.
 struct menu_geometry {
   int item_count;     // at least 1
   int visible_lines;  // item rows of the window, 1 to item_count
@@ -26,5 +26,11 @@ menu_view adjust_view(const menu_geometry& g, int top, int wanted);
 // The view that shows item `index` (from 0), scrolled as little as possible:
 // on row 0 when it lies above the page, on the last row when below.
 menu_view show_item(const menu_geometry& g, const menu_view& view, int index);
+
+// The view of a window laid out again with geometry `g` (the same items, a
+// new number of rows): the highlighted item of `view` stays highlighted, on
+// the same row where the new page has it, else on its last row, and the
+// page is moved as little as that allows while every row still shows an item.
+menu_view relaid_view(const menu_geometry& g, const menu_view& view);
 
 }  // namespace leap

@@ -6,7 +6,11 @@
 
 namespace leap {
 
-key read_key(window_layer& screen) { return key_from_code(screen, screen.get_char() & 0xff); }
+key read_key(window_layer& screen) {
+  const int code = screen.get_char();
+  if (code == kRedraw) return key_kind::redraw;
+  return key_from_code(screen, code & 0xff);
+}
 
 namespace {
 

@@ -2,14 +2,16 @@
 // turned into the `key` alternatives, so the menu never sees codes.
 #pragma once
 
-#include "window/window_layer.h"
 #include "menu/key.h"
+#include "window/window_layer.h"
 
 namespace leap {
 
 // Waits for one key press. Takes one character from get_char, two for a key
 // without a character code (0, then its scan code), and on a terminal the
-// further bytes of a typed UTF-8 character. Never fails.
+// further bytes of a typed UTF-8 character. Gives `redraw` where the screen
+// changed size or is to be drawn anew (between keys, on a terminal). Never
+// fails.
 key read_key(window_layer& screen);
 
 // The key for a first character code 0-255; for 0 it reads the scan code

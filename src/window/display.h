@@ -36,6 +36,10 @@ struct frame_glyphs {
   std::string_view top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
+// What read_char gives, between keys, when the screen must be laid out and
+// drawn anew; never a character code.
+inline constexpr int kRedraw = -1;
+
 class display {
  public:
   virtual ~display() = default;
@@ -49,10 +53,22 @@ class display {
   // A byte below 0x80 is always one byte and one cell.
   virtual glyph next_glyph(std::string_view text) const = 0;
   virtual frame_glyphs frame() const = 0;
+  // The mark shown where the start of a text too wide for its field was cut,
+  // one glyph of the device's own character set.
+  virtual std::string_view cut_mark() const = 0;
   // How many bytes make up a typed character that starts with `lead` (the
   // bytes that get_char gives one by one): always 1 on the PC, the UTF-8
   // sequence length on a terminal.
   virtual int character_length(unsigned char lead) const = 0;
+
+  // Whether a window is made to fit the screen instead of being refused when
+  // it is larger (a terminal: fewer rows, items cut at their start), and
+  // laid out again when the screen changes size. The PC refuses it (1201).
+  virtual bool fits_windows_to_screen() const = 0;
+  // Why no window can be shown on this screen although it has a size (a
+  // terminal that cannot move its cursor), as a sentence; empty when windows
+  // can be shown.
+  virtual std::string_view why_no_windows() const = 0;
 
   // The readable screen beneath all windows, or null (see above).
   virtual screen_cells* base_screen() = 0;
@@ -77,11 +93,18 @@ class display {
   // Brings the device up to date with the window grid (a terminal draws the
   // cells that changed and places its cursor).
   virtual void show(const screen_cells& grid) = 0;
+  // While windows are shown: the grid started again, blank at the screen's
+  // present size (the readable screen itself on the PC), and drawn whole at
+  // the next show. For a screen that changed size or must be drawn anew.
+  virtual screen_cells& renew_windows() = 0;
   // The last window has closed (a terminal leaves its alternate screen).
   virtual void end_windows() = 0;
 
   // Waits for a key and gives one character code 0-255; a key without a
-  // character code gives 0, then its scan code on the next call.
+  // character code gives 0, then its scan code on the next call. Between
+  // keys, a screen that changed size, or that the user asked to have drawn
+  // again (Ctrl-L on a terminal), gives kRedraw: the windows are to be laid
+  // out and drawn anew.
   virtual int read_char() = 0;
 };
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "window/display.h"
 #include "error/run_error.h"
+#include "window/display.h"
 
 namespace leap {
 
@@ -24,8 +24,28 @@ window_layer::window_layer(display& device) : device_(device) {}
 
 window_layer::~window_layer() {
   // Leave the device as the program found it even when a run ends early.
-  while (!windows_.empty()) close_window();
+  close_every_window();
 }
+
+void window_layer::close_every_window() {
+  while (!windows_.empty()) close_window();
+  if (grid_ != nullptr) {  // windows shown, none open: after restart_windows
+    device_.end_windows();
+    grid_ = nullptr;
+  }
+}
+
+void window_layer::restart_windows() {
+  if (grid_ == nullptr) return;
+  for (; !windows_.empty(); windows_.pop_back()) restore_beneath(windows_.back());
+  grid_ = &device_.renew_windows();
+}
+
+bool window_layer::fits_windows_to_screen() const { return device_.fits_windows_to_screen(); }
+
+std::string_view window_layer::cut_mark() const { return device_.cut_mark(); }
+
+std::string_view window_layer::why_no_windows() const { return device_.why_no_windows(); }
 
 extent window_layer::screen_extent() {
   if (grid_ != nullptr) return grid_->size;
@@ -41,7 +61,8 @@ window_layer::area window_layer::current_area() {
             w.width - 2 * border, w.screen_attr,  false};
   }
   const extent size = screen_extent();
-  return {0, 0, size.rows, size.cols, kNormalAttr, device_.base_screen() == nullptr};
+  return {0,         0,           size.rows,
+          size.cols, kNormalAttr, grid_ == nullptr && device_.base_screen() == nullptr};
 }
 
 void window_layer::check_inside(const area& a, int row, int col, std::source_location where) const {
@@ -120,6 +141,10 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
     throw run_error(error_number::bad_window_number,
                     "window number " + std::to_string(number) + " is outside 1 to 127");
   }
+  if (const std::string_view why = device_.why_no_windows(); !why.empty()) {
+    throw run_error(error_number::window_does_not_fit,
+                    "window " + std::to_string(number) + " cannot be shown: " + std::string(why));
+  }
   const extent screen = screen_extent();
   const int least = frame_attr != 0 ? 3 : 1;
   const bool fits = row >= 0 && col >= 0 && height >= least && width >= least &&
@@ -136,7 +161,7 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
                         " does not fit the screen of " + std::to_string(screen.rows) + " x " +
                         std::to_string(screen.cols));
   }
-  if (windows_.empty()) grid_ = &device_.begin_windows();
+  if (grid_ == nullptr) grid_ = &device_.begin_windows();
 
   window w{number, row, col, height, width, screen_attr, frame_attr != 0, {}, grid_->cursor};
   w.beneath.reserve(static_cast<std::size_t>(height * width));

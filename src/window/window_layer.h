@@ -17,11 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "window/display.h"
 #include "window/screen_cells.h"
 
 namespace leap {
-
-class display;
 
 class window_layer {
  public:
@@ -36,6 +35,16 @@ class window_layer {
   void open_window(int number, int screen_attr, int frame_attr, std::string_view title, int row,
                    int col, int height, int width);
   void close_window();
+  // Closes every window still open, each restoring what it covered, and
+  // gives the screen back (a terminal leaves its alternate screen), also
+  // after restart_windows has left none open.
+  void close_every_window();
+  // For a screen that changed size or must be drawn anew: every window is
+  // closed, and the screen beneath them starts again at its present size,
+  // drawn whole at the next get_char. A terminal stays on its alternate
+  // screen, showing nothing until a window is opened again; the owners of
+  // the windows open them again, laid out for the new size.
+  void restart_windows();
 
   void write_field(int row, int col, int length, std::string_view text);
   void color_field(int row, int col, int length, int attr);
@@ -46,7 +55,8 @@ class window_layer {
   extent screen_size();
 
   // One character code 0-255 from the keyboard; a key without a character
-  // code gives 0, then its scan code on the next call.
+  // code gives 0, then its scan code on the next call. Between keys it may
+  // give kRedraw (display.h): the screen changed size or is to be drawn anew.
   int get_char();
 
   // Writes at the cursor: "\n" starts the next line, scrolling the window
@@ -71,6 +81,14 @@ class window_layer {
   // UTF-8 sequence length on a terminal (read_key reads the rest with
   // get_char).
   int character_length(unsigned char lead) const;
+
+  // Whether windows are fitted to the screen rather than refused when larger
+  // (display::fits_windows_to_screen), and the mark of a cut text there.
+  bool fits_windows_to_screen() const;
+  std::string_view cut_mark() const;
+  // Why no window can be shown although the screen has a size; empty when
+  // windows can be shown (display::why_no_windows).
+  std::string_view why_no_windows() const;
 
  private:
   struct window {

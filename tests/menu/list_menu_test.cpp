@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "error/run_error.h"
-#include "menu/item_text.h"
 #include "menu/menu_keys.h"
 #include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
@@ -289,7 +288,7 @@ TEST_F(ListMenu, WideWindowsMoveLeftToEndAtTheScreensEdge) {
     int window_col;
   };
   // 18 rows and a frame always fit below row 3 of 25.
-  const width_case cases[] = {{75, 3}, {76, 2}, {78, 0}, {90, 0}};
+  const width_case cases[] = {{75, 3}, {76, 2}, {78, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item_length);
     text_arena items;
@@ -311,6 +310,48 @@ TEST_F(ListMenu, WideWindowsMoveLeftToEndAtTheScreensEdge) {
   }
 }
 
+// The PC's screen does not fit a window to itself: a window larger than
+// the screen is refused, with nothing drawn.
+TEST_F(ListMenu, AWindowLargerThanThePcScreenIsError1201) {
+  struct too_large {
+    const char* name;
+    int item_length;
+    int items;
+    int max_lines;
+  };
+  static const too_large kCases[] = {
+      {"an item of 79 characters", 79, 1, 18},
+      {"an item of 90 characters", 90, 1, 18},
+      {"30 rows on a screen of 25", 10, 30, 30},
+  };
+  const auto before = display_.rows();
+  for (const too_large& c : kCases) {
+    SCOPED_TRACE(c.name);
+    text_arena items;
+    for (int i = 0; i < c.items; ++i) {
+      items.append("C:\\" + std::string(static_cast<std::size_t>(c.item_length - 3), 'X'));
+    }
+    try {
+      list_menu(screen_, chars_,
+                {.row = 3,
+                 .col = 3,
+                 .max_lines = c.max_lines,
+                 .window_attr = 7,
+                 .frame_attr = 7,
+                 .items = items,
+                 .title = kTitle,
+                 .start = 1});
+      ADD_FAILURE() << "no error";
+    } catch (const run_error& e) {
+      EXPECT_EQ(e.number(), 1201);
+      EXPECT_NE(std::string(e.what()).find("does not fit the screen of 25 x 80"), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(display_.rows(), before);
+    EXPECT_EQ(display_.chars_read(), 0);
+  }
+}
+
 TEST_F(ListMenu, EmptyListFailsWithNothingDrawnAndNoKeyRead) {
   const auto before = display_.rows();
   EXPECT_EQ(run(), std::nullopt);
@@ -318,11 +359,17 @@ TEST_F(ListMenu, EmptyListFailsWithNothingDrawnAndNoKeyRead) {
   EXPECT_EQ(display_.chars_read(), 0);
 }
 
-// A screen smaller than the PC's: the window shows no more rows than fit
-// and is no wider than the screen, cutting the start of an item too wide.
+// A screen that fits windows to itself, as a terminal does, smaller than
+// the PC's: the window shows no more rows than fit and is no wider than the
+// screen, cutting the start of an item too wide.
 class ListMenuOnASmallScreen : public ListMenu {
  protected:
-  ListMenuOnASmallScreen() : ListMenu({12, 40}) {}
+  ListMenuOnASmallScreen() : ListMenu({12, 40}) { display_.fit_windows(true); }
+  // The highlighted item at the wait for key n, wherever the window stands.
+  std::string highlighted_at(std::size_t n) const {
+    const auto& w = display_.waits().at(n);
+    return w.row_text.substr(0, 7);
+  }
 };
 
 TEST_F(ListMenuOnASmallScreen, ShowsTheRowsThatFitAndCutsTheStartOfWideItems) {
@@ -340,17 +387,67 @@ TEST_F(ListMenuOnASmallScreen, ShowsTheRowsThatFitAndCutsTheStartOfWideItems) {
   EXPECT_EQ(w.rows[0].size(), 40u);
   EXPECT_EQ(w.rows[11].substr(0, 1), "\xC0");
   EXPECT_EQ(w.cursor, (position{10, 1}));
-  // The cut mark (three cells of the PC's one-byte cells), then as much of
-  // the item's end as fits.
-  EXPECT_EQ(w.row_text, std::string(kCutMark) + wide.substr(wide.size() - (38 - 3)) + "\xB3");
+  // The screen's own cut mark, then as much of the item's end as fits.
+  EXPECT_EQ(w.row_text,
+            std::string(screen_.cut_mark()) + wide.substr(wide.size() - (38 - 1)) + "\xB3");
 }
 
+TEST_F(ListMenuOnASmallScreen, AResizedScreenLaysTheWindowOutAgainWithTheSameItemHighlighted) {
+  add_numbered_items(items_, 30);
+  press({kDown, kDown, kDown, kDown, kDown, kDown, kDown});  // ITEM 08 on row 7 of 10
+  display_.resize_between_keys({6, 40});                     // waits 7: 4 rows
+  display_.resize_between_keys({25, 80});                    // 8: back to 18 rows
+  display_.resize_between_keys({2, 40});                     // 9: too small
+  display_.type(kEnter);                                     // 10: nothing shown, ignored
+  press({kUp});                                              // 11: ignored
+  display_.resize_between_keys({12, 40});                    // 12
+  display_.type(kEnter);                                     // 13
+
+  EXPECT_EQ(run(), 8);
+
+  const auto& waits = display_.waits();
+  EXPECT_EQ(highlighted_at(7), "ITEM 08");
+  // 6 rows: the window moved up to row 0, 4 item rows, ITEM 08 on the last.
+  EXPECT_EQ(waits[8].rows.size(), 6u);
+  EXPECT_EQ(waits[8].rows[0].substr(0, 1), "\xDA");
+  EXPECT_EQ(waits[8].rows[5].substr(0, 1), "\xC0");
+  EXPECT_EQ(waits[8].cursor, (position{4, 1}));
+  EXPECT_EQ(highlighted_at(8), "ITEM 08");
+  EXPECT_EQ(waits[8].rows[1].substr(1, 7), "ITEM 05");
+  // Grown back: at row 3 again, 18 rows, the title's width, the same item
+  // on the same row.
+  EXPECT_EQ(waits[9].rows[3].substr(3, 1), "\xDA");
+  EXPECT_EQ(waits[9].rows[22].substr(3, 1), "\xC0");
+  EXPECT_EQ(waits[9].rows[3].size(), 3u + 45u);
+  EXPECT_EQ(waits[9].cursor, (position{3 + 1 + 3, 4}));
+  EXPECT_EQ(highlighted_at(9), "ITEM 08");
+  // Too small for a framed window: nothing at all.
+  for (std::size_t n : {10u, 11u, 12u}) {
+    EXPECT_EQ(waits[n].rows, (std::vector<std::string>{"", ""})) << n;
+  }
+  EXPECT_EQ(highlighted_at(13), "ITEM 08");
+}
+
+TEST_F(ListMenuOnASmallScreen, EscWhileTheScreenIsTooSmallCancelsAndGivesTheScreenBack) {
+  add_numbered_items(items_, 3);
+  display_.resize_between_keys({2, 40});
+  display_.type(kEsc);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(display_.rows(), (std::vector<std::string>{"", ""}));
+  // The screen is the program's own again: text goes on the screen, not in a window.
+  screen_.write_text("after");
+  EXPECT_EQ(display_.rows()[0], "after");
+}
+
+// The rules the terminal needs: no screen at all, or one smaller than a
+// framed window of one row and one column.
 TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
   const extent sizes[] = {{0, 0}, {2, 80}, {25, 2}};
   for (const extent size : sizes) {
     SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols));
     pc::cp437_charset chars;
     pc::watched_display display(size);
+    display.fit_windows(true);
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");
@@ -367,6 +464,26 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
                                            .start = 1});
                               },
                               {size.rows == 0 ? "no terminal" : "too small"});
+  }
+}
+
+TEST(MenuView, LaidOutAgainTheHighlightedItemStaysInView) {
+  struct relaid {
+    const char* name;
+    menu_view before;
+    int rows_after;
+    menu_view after;
+  };
+  static const relaid kCases[] = {
+      {"fewer rows, the row still there", {4, 2}, 4, {4, 2}},
+      {"fewer rows, the row gone: the last", {0, 7}, 4, {4, 3}},
+      {"more rows", {4, 3}, 18, {4, 3}},
+      {"more rows at the end: the page moves down", {26, 3}, 18, {12, 17}},
+      {"one row", {10, 5}, 1, {15, 0}},
+  };
+  for (const relaid& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(relaid_view({30, c.rows_after}, c.before), c.after);
   }
 }
 

@@ -3,7 +3,8 @@
 // behaviour at a time in a pseudo-terminal.
 //
 //   screen_probe window     text, a framed window with a title and a bar;
-//                           shows each key read as "key N: NAME" until 'q'
+//                           shows each key read as "key N: NAME" until 'q',
+//                           and how often it was drawn anew (resize, Ctrl-L)
 //   screen_probe error      a window, then a run-time error and its report
 //   screen_probe cursor     writes "abc" and reports the cursor
 //   screen_probe progress N N progress lines, then "done"
@@ -13,17 +14,16 @@
 #include <string>
 #include <string_view>
 
-#include "posix/files/atomic_file.h"
-#include "posix/terminal/terminal_display.h"
 #include "error/run_error.h"
-#include "window/window_layer.h"
 #include "menu/list_utilities.h"
 #include "menu/read_key.h"
+#include "posix/files/atomic_file.h"
+#include "posix/terminal/terminal_display.h"
+#include "window/window_layer.h"
 
 namespace {
 
-void show_keys(leap::window_layer& screen) {
-  screen.write_text("before window\n");
+void open_probe_window(leap::window_layer& screen) {
   screen.open_window(1, 7, 7, "Probe title", 2, 4, 10, 40);
   screen.write_field(0, 0, 38, "attribute 7 text");
   screen.write_field(1, 0, 38, "highlighted bar");
@@ -31,10 +31,23 @@ void show_keys(leap::window_layer& screen) {
   screen.write_field(2, 0, 38, "wide: \xE6\x97\xA5\xE6\x9C\xAC e\xCC\x81 end");
   screen.write_field(3, 0, 38, "colour");
   screen.color_field(3, 0, 6, 0x1E);
+}
+
+void show_keys(leap::window_layer& screen) {
+  screen.write_text("before window\n");
+  open_probe_window(screen);
+  int redraws = 0;
   for (int n = 1;; ++n) {
     screen.move_cursor(1, 0);
     const leap::key k = leap::read_key(screen);
     if (k == leap::key::character("q")) break;
+    if (k.kind() == leap::key_kind::redraw) {  // the same window, drawn anew
+      screen.restart_windows();
+      open_probe_window(screen);
+      screen.write_field(6, 0, 38, "redraws: " + std::to_string(++redraws));
+      --n;
+      continue;
+    }
     screen.write_field(5, 0, 38, "key " + std::to_string(n) + ": " + leap::key_name(k));
   }
   screen.close_window();

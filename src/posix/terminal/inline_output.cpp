@@ -13,6 +13,7 @@ namespace leap::posix {
 namespace {
 
 constexpr std::size_t kMostPending = 64 * 1024;
+constexpr std::string_view kClearToEndOfLine = "\x1b[K";
 
 // A line that only returns to its own start: printable text, then one "\r".
 bool is_progress_line(std::string_view text) {
@@ -22,6 +23,24 @@ bool is_progress_line(std::string_view text) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7f;
   });
+}
+
+struct cut_text {
+  std::string_view text;
+  int width;
+};
+
+// The longest start of `text` that takes at most `columns` cells.
+cut_text cut_to_columns(std::string_view text, int columns) {
+  std::size_t bytes = 0;
+  int width = 0;
+  while (bytes < text.size()) {
+    const glyph g = utf8_next_glyph(text.substr(bytes));
+    if (width + g.width > columns) break;
+    width += g.width;
+    bytes += g.length;
+  }
+  return {text.substr(0, bytes), width};
 }
 
 }  // namespace
@@ -43,46 +62,76 @@ void write_fully(int fd, std::string_view bytes) {
 }
 
 void inline_output::write_progress(std::string_view line, int columns) {
+  line.remove_suffix(1);  // the "\r"
+  if (style_ == inline_style::no_terminal) {
+    held_progress_.assign(line);  // cut when written: most are replaced before that
+    return;
+  }
   // Only the newest of the progress lines not yet sent is sent.
   if (progress_at_ != std::string::npos) pending_.resize(progress_at_);
   progress_at_ = pending_.size();
-  if (columns <= 0) {
-    pending_ += line;
-    return;
+  // One row: the text cut to fit, the rest of the row cleared.
+  const cut_text shown = cut_to_columns(line, columns - 1);
+  pending_.append(shown.text);
+  if (style_ == inline_style::ansi) {
+    pending_.append(kClearToEndOfLine);
+  } else {
+    pending_.append(static_cast<std::size_t>(std::max(progress_width_ - shown.width, 0)), ' ');
   }
-  // One row: the text without its "\r", cut to fit, the rest of the row cleared.
-  line.remove_suffix(1);
-  std::size_t bytes = 0;
-  for (int width = 0; bytes < line.size();) {
-    const glyph g = utf8_next_glyph(line.substr(bytes));
-    if (width + g.width > columns - 1) break;
-    width += g.width;
-    bytes += g.length;
+  pending_ += '\r';
+  progress_width_ = std::max(progress_width_, shown.width);
+}
+
+void inline_output::clear_progress() {
+  if (style_ == inline_style::ansi) {
+    pending_.append(kClearToEndOfLine);
+  } else if (style_ == inline_style::plain) {
+    pending_.append(static_cast<std::size_t>(progress_width_), ' ').append("\r");
   }
-  pending_.append(line.substr(0, bytes)).append("\x1b[K\r");
+  progress_width_ = 0;
+}
+
+void inline_output::release_held_progress() {
+  if (held_progress_.empty()) return;
+  pending_.append(cut_to_columns(held_progress_, kColumnsWithoutTerminal).text).append("\n");
+  held_progress_.clear();
 }
 
 void inline_output::write(std::string_view text, int columns, clock::time_point now) {
   const bool progress = is_progress_line(text);
   if (progress) {
     write_progress(text, columns);
-  } else {
-    if (columns > 0 && after_progress_ && !text.starts_with('\n')) pending_ += "\x1b[K";
+  } else if (!text.empty()) {
+    if (after_progress_) clear_progress();
+    release_held_progress();
     pending_ += text;
     progress_at_ = std::string::npos;
   }
   if (!text.empty()) after_progress_ = progress;
   if (now - last_sent_ >= kInterval || pending_.size() > kMostPending) {
-    flush();
+    send();
     last_sent_ = now;
   }
 }
 
-void inline_output::flush() {
+void inline_output::send() {
   if (pending_.empty()) return;
   write_fully(fd_, pending_);
   pending_.clear();
   progress_at_ = std::string::npos;
+}
+
+void inline_output::flush() {
+  release_held_progress();
+  send();
+}
+
+bool inline_output::finish() {
+  const bool clears = after_progress_ && style_ != inline_style::no_terminal;
+  if (clears) clear_progress();
+  after_progress_ = false;
+  flush();
+  return clears;
 }
 
 }  // namespace leap::posix

@@ -2,16 +2,18 @@
 // a walk writing a progress line per directory (a million of them) costs
 // little: the terminal gets new text at most every 30 ms or so, and a
 // pending progress line ("...\r") that the next one replaces is not sent.
-// flush() sends whatever is pending.
 //
 // On a terminal (a known width) a progress line is kept to its one row: cut
-// to the width less one column and followed by "clear to the end of the
-// line", so that a path wider than the terminal cannot wrap and pile its
-// tail up on the rows below, a shorter line leaves nothing of a longer one,
-// and text written over it afterwards (other than a new line) clears it
-// first. Without a terminal (standard error, often a log file) the text goes
-// as written, but of the progress lines only those that stand when the text
-// is sent, so a walk of a million directories writes a few hundred of them.
+// to the width less one column, so that a path wider than the terminal
+// cannot wrap and pile its tail up on the rows below, and followed by "clear
+// to the end of the line" (on a terminal that knows no escape sequences,
+// blanks), so that a shorter line leaves nothing of a longer one. Any text
+// written after a progress line clears it first, and finish() clears one
+// left standing: the progress line is gone from the screen when the run ends.
+//
+// Without a terminal (standard error, often a log file), of all the
+// progress lines only the newest is kept, and written as one whole line cut
+// to 80 columns when other text follows it or the output is flushed.
 #pragma once
 
 #include <chrono>
@@ -20,32 +22,57 @@
 
 namespace leap::posix {
 
+// Where the text goes and what it may contain.
+enum class inline_style {
+  ansi,         // a terminal that knows the ANSI sequences (erase to the end of the line)
+  plain,        // a terminal that knows none (TERM=dumb): blanks and "\r" only
+  no_terminal,  // standard error, most often a file: whole lines
+};
+
 class inline_output {
  public:
   using clock = std::chrono::steady_clock;
   static constexpr clock::duration kInterval = std::chrono::milliseconds(30);
+  // The width a progress line is cut to without a terminal.
+  static constexpr int kColumnsWithoutTerminal = 80;
 
   // `fd` is where the text goes (the terminal, or standard error without
-  // one); `columns` is asked for the width at which the terminal wraps.
-  explicit inline_output(int fd) : fd_(fd) {}
+  // one).
+  inline_output(int fd, inline_style style) : fd_(fd), style_(style) {}
   ~inline_output() { flush(); }
   inline_output(const inline_output&) = delete;
   inline_output& operator=(const inline_output&) = delete;
 
+  // For a terminal found to know no escape sequences once its terminfo
+  // entry is read, before anything is written.
+  void set_style(inline_style style) { style_ = style; }
+
+  // `columns` is the width at which the terminal wraps (unused without one).
   void write(std::string_view text, int columns, clock::time_point now = clock::now());
+  // Sends whatever is pending, the newest progress line included.
   void flush();
+  // Flushes and clears a progress line left standing on a terminal; whether
+  // it did, leaving the cursor at the start of an empty row.
+  bool finish();
 
   // For tests: what has not been sent yet.
   const std::string& pending() const { return pending_; }
 
  private:
   void write_progress(std::string_view line, int columns);
+  // Where a progress line stands on a terminal, the bytes that blank it.
+  void clear_progress();
+  void release_held_progress();
+  void send();
 
   int fd_;
+  inline_style style_;
   std::string pending_;
   // Where the progress line that ends pending_ starts, if one does.
   std::size_t progress_at_ = std::string::npos;
   bool after_progress_ = false;  // the last text written was a progress line
+  int progress_width_ = 0;       // the cells it takes on the terminal
+  std::string held_progress_;    // without a terminal: the newest, not yet written
   clock::time_point last_sent_{};
 };
 

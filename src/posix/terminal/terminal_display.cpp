@@ -31,6 +31,8 @@ using std::chrono::milliseconds;
 constexpr milliseconds kCursorReportWait{200};
 
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+// The key that asks for the screen to be drawn anew, as in most terminal programs.
+constexpr int kCtrlL = 12;
 constexpr std::string_view kNormalColours = "\x1b[0m";
 
 // Whether the locale's character set is UTF-8, by the usual variables.
@@ -65,6 +67,10 @@ class terminal_display : public display {
   extent size() override;
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
+  // The ellipsis, or a character any terminal has where it cannot show UTF-8.
+  std::string_view cut_mark() const override { return utf8_ ? "…" : "<"; }
+  bool fits_windows_to_screen() const override { return true; }
+  std::string_view why_no_windows() const override { return why_no_windows_; }
   int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
@@ -77,6 +83,7 @@ class terminal_display : public display {
   void write_report(std::string_view text) override;
 
   screen_cells& begin_windows() override;
+  screen_cells& renew_windows() override;
   void show(const screen_cells& grid) override;
   void end_windows() override;
   int read_char() override;
@@ -86,12 +93,15 @@ class terminal_display : public display {
 
   void send(std::string_view bytes) { write_fully(fd_, bytes); }
   void set_raw(bool raw);
-  void on_wake();
+  bool on_wake();
 
   int fd_;  // the terminal, or -1
   termios found_{};
   bool raw_ = false;
   bool utf8_;
+  bool moves_cursor_ = true;  // false: no escape sequence may be sent
+  std::string why_no_windows_;
+  bool scan_code_next_ = false;  // read_char gave 0: the next code is a scan code
   int columns_ = 0;
   std::optional<terminal_keyboard> keyboard_;
   inline_output inline_;
@@ -114,21 +124,33 @@ class terminal_display::raw_scope {
 };
 
 terminal_display::terminal_display(int fd)
-    : fd_(fd), utf8_(locale_is_utf8()), inline_(fd >= 0 ? fd : STDERR_FILENO), renderer_(utf8_) {
+    : fd_(fd),
+      utf8_(locale_is_utf8()),
+      inline_(fd >= 0 ? fd : STDERR_FILENO,
+              fd >= 0 ? inline_style::ansi : inline_style::no_terminal),
+      renderer_(utf8_) {
   install_interrupt_handlers();
   if (fd_ < 0) return;
   tcgetattr(fd_, &found_);
   terminal_guard::attach(fd_, found_);
-  key_table keys = load_key_table(std::getenv("TERM"), fd_);
+  const char* term = std::getenv("TERM");
+  key_table keys = load_key_table(term, fd_);
+  moves_cursor_ = terminal_moves_cursor(term);
+  if (!moves_cursor_) {
+    inline_.set_style(inline_style::plain);
+    why_no_windows_ = "the terminal (TERM=" + std::string(term != nullptr ? term : "") +
+                      ") cannot move its cursor; a text that only one directory contains "
+                      "changes there without the list";
+  }
   if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
-  keyboard_.emplace(fd_, std::move(keys), [this] { on_wake(); });
+  keyboard_.emplace(fd_, std::move(keys), [this] { return on_wake(); });
   enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
   leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
   columns_ = size().cols;
 }
 
 terminal_display::~terminal_display() {
-  inline_.flush();
+  inline_.finish();
   if (fd_ < 0) return;
   if (in_windows_) end_windows();
   set_raw(false);
@@ -155,20 +177,20 @@ position terminal_display::inline_cursor() {
   inline_.flush();
   const extent screen = size();
   const position unknown{screen.rows > 0 ? screen.rows - 1 : 0, 0};
-  if (fd_ < 0 || !keyboard_) return unknown;
+  if (fd_ < 0 || !keyboard_ || !moves_cursor_) return unknown;
   raw_scope raw(*this);  // the answer must not echo
   return keyboard_->ask_cursor(kCursorReportWait).value_or(unknown);
 }
 
 void terminal_display::move_inline_cursor(position at) {
   inline_.flush();
-  if (fd_ < 0) return;
+  if (fd_ < 0 || !moves_cursor_) return;
   send("\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
 }
 
 void terminal_display::write_inline_at(position at, std::string_view text) {
   inline_.flush();
-  if (fd_ < 0) return;
+  if (fd_ < 0 || !moves_cursor_) return;
   std::string bytes =
       "\x1b"
       "7\x1b[" +
@@ -180,11 +202,11 @@ void terminal_display::write_inline_at(position at, std::string_view text) {
 }
 
 void terminal_display::write_report(std::string_view text) {
-  inline_.flush();
-  // On a terminal the report starts on a line of its own, whatever the
-  // cursor stands on (a progress line ends with "\r"); in a file it is
-  // just its lines.
-  std::string report = isatty(STDERR_FILENO) ? "\n" : "";
+  // The progress line goes; where it stood, the report starts on a row of
+  // its own. Elsewhere on a terminal it starts on a new line, whatever the
+  // cursor stands on; in a file it is just its lines.
+  const bool at_line_start = inline_.finish();
+  std::string report = isatty(STDERR_FILENO) && !at_line_start ? "\n" : "";
   report.append(terminal_safe(text, scratch_));
   write_fully(STDERR_FILENO, report);
 }
@@ -203,6 +225,12 @@ screen_cells& terminal_display::begin_windows() {
   return grid_;
 }
 
+screen_cells& terminal_display::renew_windows() {
+  grid_ = screen_cells::blank(size(), 7);
+  renderer_.invalidate();
+  return grid_;
+}
+
 void terminal_display::show(const screen_cells& grid) {
   shown_grid_ = &grid;
   send(renderer_.render(grid, size()));
@@ -217,14 +245,20 @@ void terminal_display::end_windows() {
   shown_grid_ = nullptr;
 }
 
-void terminal_display::on_wake() {
+// A resize while windows are shown ends the wait for a key, so that their
+// owner lays them out again for the new size; after a resume the same
+// windows are drawn again.
+bool terminal_display::on_wake() {
   const bool resized = terminal_guard::take_resized();
   const bool resumed = terminal_guard::take_resumed();
   if (resized) columns_ = size().cols;
-  if ((resized || resumed) && in_windows_ && shown_grid_ != nullptr) {
+  if (!in_windows_) return false;
+  if (resized) return true;
+  if (resumed && shown_grid_ != nullptr) {
     renderer_.invalidate();
     show(*shown_grid_);
   }
+  return false;
 }
 
 int terminal_display::read_char() {
@@ -232,7 +266,12 @@ int terminal_display::read_char() {
   // There is no keyboard without a terminal: as if it had hung up.
   if (fd_ < 0 || !keyboard_) end_as_interrupted(SIGHUP);
   raw_scope raw(*this);
-  return keyboard_->read_char();
+  const int code = keyboard_->read_char();
+  if (code == terminal_keyboard::kWoken) return kRedraw;
+  const bool scan_code = scan_code_next_;
+  scan_code_next_ = !scan_code && code == 0;
+  if (!scan_code && code == kCtrlL && in_windows_) return kRedraw;
+  return code;
 }
 
 }  // namespace

@@ -22,11 +22,18 @@ constexpr milliseconds kEscapeWait{25};
 
 }  // namespace
 
-terminal_keyboard::terminal_keyboard(int fd, key_table keys, std::function<void()> on_wake)
+terminal_keyboard::terminal_keyboard(int fd, key_table keys, std::function<bool()> on_wake)
     : fd_(fd), keys_(std::move(keys)), on_wake_(std::move(on_wake)) {}
 
 int terminal_keyboard::read_char() {
-  while (codes_.empty()) decode_next();
+  // Only with no code left over, so that a key's codes are never split.
+  while (codes_.empty()) {
+    if (woken_) {
+      woken_ = false;
+      return kWoken;
+    }
+    decode_next();
+  }
   const int code = codes_.front();
   codes_.pop_front();
   return code;
@@ -72,6 +79,9 @@ bool terminal_keyboard::read_input(std::optional<milliseconds> timeout) {
       wait_ms = static_cast<int>(left.count());
     }
     if (wait_once(wait_ms)) return true;
+    // The wait for a key ends when a wake asks for it; a short wait for the
+    // rest of a sequence or an answer goes on.
+    if (!timeout && woken_) return false;
   }
 }
 
@@ -102,7 +112,7 @@ void terminal_keyboard::take_wake() {
   char drain[64];
   bool woken = false;
   while (read(wake, drain, sizeof drain) > 0) woken = true;
-  if (woken) on_wake_();
+  if (woken && on_wake_()) woken_ = true;
 }
 
 void terminal_keyboard::drop_late_cursor_report() {

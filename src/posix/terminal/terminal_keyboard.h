@@ -20,11 +20,16 @@ namespace leap::posix {
 class terminal_keyboard {
  public:
   // `on_wake` runs when a signal handler wakes the reader (a resize, a
-  // resume after Ctrl-Z), so the screen can be drawn again while waiting.
-  terminal_keyboard(int fd, key_table keys, std::function<void()> on_wake);
+  // resume after Ctrl-Z), so the screen can be drawn again while waiting;
+  // it returns whether the wait for a key is to end there.
+  terminal_keyboard(int fd, key_table keys, std::function<bool()> on_wake);
+
+  // What read_char gives, between keys, after on_wake asked to end the wait.
+  static constexpr int kWoken = -1;
 
   // The next character code; a key without one gives 0 and then its scan
-  // code. A terminal that hangs up ends the run as SIGHUP does.
+  // code; kWoken once, before the next key, after on_wake returned true. A
+  // terminal that hangs up ends the run as SIGHUP does.
   int read_char();
 
   // Asks the terminal where its cursor is; nullopt when it does not answer
@@ -33,7 +38,7 @@ class terminal_keyboard {
 
  private:
   void decode_next();
-  // Waits up to `timeout` (without one, until input comes) and reads what
+  // Waits up to `timeout` (without one, until input comes or a wake ends the wait) and reads what
   // arrives; whether anything did.
   bool read_input(std::optional<std::chrono::milliseconds> timeout);
   bool wait_once(int timeout_ms);
@@ -43,8 +48,9 @@ class terminal_keyboard {
 
   int fd_;
   key_table keys_;
-  std::function<void()> on_wake_;
-  std::string input_;  // bytes not decoded yet
+  std::function<bool()> on_wake_;
+  bool woken_ = false;  // on_wake asked to end the wait for a key
+  std::string input_;   // bytes not decoded yet
   std::deque<int> codes_;
   bool cursor_report_pending_ = false;  // a query went unanswered: its late answer is no key
 };

@@ -199,6 +199,13 @@ std::string terminfo_string(const char* capability, std::string_view fallback) {
   return value;
 }
 
+bool terminal_moves_cursor(const char* term) {
+  if (term != nullptr && std::string_view(term) == "dumb") return false;
+  if (cur_term == nullptr) return true;
+  const char* motion = tigetstr("cup");
+  return motion != nullptr && motion != reinterpret_cast<char*>(-1);
+}
+
 key_table builtin_key_table() {
   key_table table;
   add_builtin(table);

@@ -32,6 +32,12 @@ key_table load_key_table(const char* term, int fd);
 // `fallback` when it has none.
 std::string terminfo_string(const char* capability, std::string_view fallback);
 
+// Whether the terminal named by TERM can move its cursor to any cell, which
+// drawing a window needs: not TERM=dumb, nor a terminal whose terminfo entry
+// (loaded by load_key_table) has no cursor motion. A terminal terminfo does
+// not know is taken to be the common ANSI one.
+bool terminal_moves_cursor(const char* term);
+
 // Only the built-in forms: for tests, and where terminfo has nothing.
 key_table builtin_key_table();
 

@@ -27,7 +27,7 @@ class InlineOutputTest : public ::testing::Test {
 };
 
 TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
-  inline_output out(fds_[1]);
+  inline_output out(fds_[1], inline_style::ansi);
   out.write("Searching..A     \r", 80, start);  // the first goes at once
   EXPECT_EQ(sent(), "Searching..A     \x1b[K\r");
   out.write("Searching..BB    \r", 80, start);
@@ -35,11 +35,11 @@ TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
   out.write("Searching..D\r", 80, start);  // it clears what was longer before it
   EXPECT_EQ(out.pending(), "Searching..D\x1b[K\r");
   out.write("\ndone\n", 80, start + inline_output::kInterval);
-  EXPECT_EQ(sent(), "Searching..D\x1b[K\r\ndone\n");
+  EXPECT_EQ(sent(), "Searching..D\x1b[K\r\x1b[K\ndone\n") << "the progress line goes first";
 }
 
 TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
-  inline_output out(fds_[1]);
+  inline_output out(fds_[1], inline_style::ansi);
   out.write("0123456789\r", 10, start);  // as wide as the terminal: it would wrap
   EXPECT_EQ(sent(), "012345678\x1b[K\r");
   out.write("ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97xyz\r", 10,
@@ -48,29 +48,43 @@ TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
       << "wide characters count twice";
 }
 
-TEST_F(InlineOutputTest, OnATerminalTextOverAProgressLineClearsItFirst) {
-  inline_output out(fds_[1]);
+TEST_F(InlineOutputTest, OnATerminalTextAfterAProgressLineClearsItAndSoDoesTheEnd) {
+  inline_output out(fds_[1], inline_style::ansi);
   out.write("Searching../a/long/path\r", 80, start);
   out.write("LEAP - banner\n", 80, start);
   out.write("Searching..X\r", 80, start);
-  out.write("\nnext line\n", 80, start);  // a new line keeps the last progress line
-  out.flush();
+  EXPECT_TRUE(out.finish());
   EXPECT_EQ(sent(),
-            "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\n"
-            "Searching..X\x1b[K\r\nnext line\n");
+            "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\nSearching..X\x1b[K\r\x1b[K");
+  out.write("more\n", 80, start);
+  EXPECT_FALSE(out.finish()) << "no progress line stands";
 }
 
-TEST_F(InlineOutputTest, WithoutATerminalLinesGoAsWrittenAndOnlyTheNewestProgressLine) {
-  inline_output out(fds_[1]);
-  out.write("x", 0, start);
+TEST_F(InlineOutputTest, OnATerminalWithoutEscapeSequencesBlanksDoTheClearing) {
+  inline_output out(fds_[1], inline_style::plain);
+  out.write("Searching..LONGER\r", 10, start);
+  out.write("Searching..S\r", 20, start + inline_output::kInterval);
+  out.write("\n", 20, start + inline_output::kInterval);
+  out.flush();
+  const std::string bytes = sent();
+  EXPECT_EQ(bytes,
+            "Searching\r"
+            "Searching..S\r"
+            "            \r\n");
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+}
+
+TEST_F(InlineOutputTest, WithoutATerminalOnlyTheNewestProgressLineIsWrittenAsAWholeLine) {
+  inline_output out(fds_[1], inline_style::no_terminal);
+  out.write("x\n", 0, start);
   sent();
   out.write("Searching..BB    \r", 0, start);
-  out.write("Searching..CCC   \r", 0, start);
-  out.write("Searching..D\r", 0, start);
+  out.write("Searching..CCC   \r", 0, start + inline_output::kInterval);
+  out.write("Searching..D\r", 0, start + 2 * inline_output::kInterval);
   out.write("one\n", 0, start);
-  out.write("Searching..E\r", 0, start);
+  out.write("Searching../" + std::string(200, 'p') + "\r", 0, start);
   out.flush();
-  EXPECT_EQ(sent(), "Searching..D\rone\nSearching..E\r");
+  EXPECT_EQ(sent(), "Searching..D\none\nSearching../" + std::string(80 - 12, 'p') + "\n");
 }
 
 }  // namespace

@@ -240,10 +240,11 @@ TEST(TerminalInlineTest, CursorIsAskedFromTheTerminal) {
   EXPECT_EQ(t.row_text(0), "abc[0,3 attr 7]");
 }
 
-TEST(TerminalInlineTest, ProgressLinesEndWithTheLastInFull) {
+TEST(TerminalInlineTest, ProgressLinesEndWithTheLastShownAndAreGoneAfterwards) {
   pty_terminal t({kProbe, "progress", "20000"});
   EXPECT_EQ(t.wait_exit(), 0);
-  EXPECT_EQ(t.row_text(0), "Searching../dir/19999");
+  EXPECT_NE(t.output().find("Searching../dir/19999"), std::string::npos);
+  EXPECT_EQ(t.row_text(0), "");
   EXPECT_EQ(t.row_text(1), "done");
   EXPECT_LT(t.output().size(), 20000u * 78 / 4);  // coalesced, not one write per line
 }

@@ -37,6 +37,17 @@ frame_glyphs sim_display::frame() const {
   return {"\xDA", "\xBF", "\xC0", "\xD9", "\xC4", "\xB3"};
 }
 
+void sim_display::resize_between_keys(extent size) {
+  keys_.push_back(kRedraw);
+  resizes_.push_back(size);
+}
+
+screen_cells& sim_display::renew_windows() {
+  if (new_size_) screen_ = screen_cells::blank(*new_size_, 7);
+  new_size_.reset();
+  return screen_;
+}
+
 int sim_display::read_char() {
   if (keys_.empty()) {
     ADD_FAILURE() << "the program read a key the test did not script";
@@ -44,6 +55,11 @@ int sim_display::read_char() {
   }
   const int code = keys_.front();
   keys_.pop_front();
+  if (code == kRedraw) {
+    new_size_ = resizes_.front();
+    resizes_.pop_front();
+    return code;
+  }
   ++chars_read_;
   return code;
 }

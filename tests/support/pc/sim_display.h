@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,14 +34,25 @@ class sim_display : public display {
   void type_text(std::string_view text);
   // A key without a character code: 0, then its scan code (Up is 72).
   void press_scan(int scan);
+  // Between keys: the screen changes to `size`, blank (a terminal's resize;
+  // the PC's screen never changes size), and read_char gives kRedraw.
+  void resize_between_keys(extent size);
   bool keys_left() const { return !keys_.empty(); }
   // Counts the characters handed out by read_char.
   int chars_read() const { return chars_read_; }
+
+  // Makes the screen fit windows to itself as a terminal does, so that the
+  // shared rules for that can be checked on cells that can be read back.
+  void fit_windows(bool fit) { fits_windows_ = fit; }
 
   // --- display ---
   extent size() override { return screen_.size; }
   glyph next_glyph(std::string_view text) const override;
   frame_glyphs frame() const override;
+  // Code page 437 has no ellipsis; its "«" stands for the cut-off start.
+  std::string_view cut_mark() const override { return "\xAE"; }
+  bool fits_windows_to_screen() const override { return fits_windows_; }
+  std::string_view why_no_windows() const override { return ""; }
   int character_length(unsigned char) const override { return 1; }
   screen_cells* base_screen() override { return &screen_; }
   void write_inline(std::string_view) override {}
@@ -49,6 +61,8 @@ class sim_display : public display {
   void write_inline_at(position, std::string_view) override {}
   void write_report(std::string_view) override {}
   screen_cells& begin_windows() override { return screen_; }
+  // Where the screen changed size, it is blank at its new size from here on.
+  screen_cells& renew_windows() override;
   void show(const screen_cells&) override {}
   void end_windows() override {}
   // The next scripted character; a test that reads more keys than it
@@ -59,6 +73,9 @@ class sim_display : public display {
  private:
   screen_cells screen_;
   std::deque<int> keys_;
+  std::deque<extent> resizes_;      // one for each kRedraw in keys_
+  std::optional<extent> new_size_;  // given by the last kRedraw
+  bool fits_windows_ = false;
   int chars_read_ = 0;
 };
 
