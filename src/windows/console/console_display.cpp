@@ -33,7 +33,13 @@ class console_display : public display {
   extent size() override;
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
+  std::string_view cut_mark() const override { return "…"; }
   int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
+  // The list is made to fit the console window, which is often smaller
+  // than the PC's 80 x 25 and holds longer paths.
+  bool fits_windows_to_screen() const override { return true; }
+  // Without a console the screen is 0 x 0, which says it already.
+  std::string_view why_no_windows() const override { return {}; }
   screen_cells* base_screen() override { return nullptr; }
 
   void write_inline(std::string_view text) override {
@@ -46,6 +52,7 @@ class console_display : public display {
   void write_report(std::string_view text) override;
 
   screen_cells& begin_windows() override;
+  screen_cells& renew_windows() override;
   void show(const screen_cells& grid) override;
   void end_windows() override;
   int read_char() override;
@@ -55,6 +62,7 @@ class console_display : public display {
   CONSOLE_SCREEN_BUFFER_INFO buffer_info() const;
   void send(std::string_view text);
   void write_rows(const screen_cells& grid, const screen_cells* before);
+  void read_visible_cells();
   void give_back();  // the console as found, from any thread
 
   HANDLE out_;
@@ -67,10 +75,10 @@ class console_display : public display {
 
   std::mutex drawing_;  // held while the console is drawn on, and by give_back for good
   bool in_windows_ = false;
-  COORD origin_{};          // the visible window's top-left cell in the buffer
-  screen_cells found_;      // the visible cells as the first window found them
-  screen_cells grid_;       // the window grid the layer draws on
-  screen_cells shown_;      // what the console shows of it
+  COORD origin_{};      // the visible window's top-left cell in the buffer
+  screen_cells found_;  // the visible cells as the first window found them
+  screen_cells grid_;   // the window grid the layer draws on
+  screen_cells shown_;  // what the console shows of it
   key_translator keys_;
   std::deque<int> codes_;
 };
@@ -100,7 +108,8 @@ CONSOLE_SCREEN_BUFFER_INFO console_display::buffer_info() const {
 extent console_display::size() {
   const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
   if (info.dwSize.X == 0) return {0, 0};
-  return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+  return {info.srWindow.Bottom - info.srWindow.Top + 1,
+          info.srWindow.Right - info.srWindow.Left + 1};
 }
 
 void console_display::send(std::string_view text) {
@@ -162,8 +171,8 @@ void console_display::write_report(std::string_view text) {
   write_text(STD_ERROR_HANDLE, report);
 }
 
-screen_cells& console_display::begin_windows() {
-  inline_.flush();
+// Reads the visible part of the console into found_, grid_ and shown_.
+void console_display::read_visible_cells() {
   const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
   const extent screen = size();
   origin_ = {info.srWindow.Left, info.srWindow.Top};
@@ -173,19 +182,36 @@ screen_cells& console_display::begin_windows() {
     SMALL_RECT row{origin_.X, static_cast<SHORT>(origin_.Y + r),
                    static_cast<SHORT>(origin_.X + screen.cols - 1),
                    static_cast<SHORT>(origin_.Y + r)};
-    ReadConsoleOutputW(out_, cells.data() + r * screen.cols,
-                       {static_cast<SHORT>(screen.cols), 1}, {0, 0}, &row);
+    ReadConsoleOutputW(out_, cells.data() + r * screen.cols, {static_cast<SHORT>(screen.cols), 1},
+                       {0, 0}, &row);
   }
   found_ = from_console_cells(cells, screen);
   found_.cursor = {info.dwCursorPosition.Y - origin_.Y, info.dwCursorPosition.X - origin_.X};
   grid_ = found_;
   shown_ = found_;
+}
+
+screen_cells& console_display::begin_windows() {
+  inline_.flush();
+  read_visible_cells();
   CONSOLE_CURSOR_INFO hidden = found_cursor_;
   hidden.bVisible = FALSE;
   SetConsoleCursorInfo(out_, &hidden);
-  if (have_input_mode_) SetConsoleMode(in_, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
+  if (have_input_mode_) {
+    SetConsoleMode(in_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  }
   set_console_restorer([this] { give_back(); });
   in_windows_ = true;
+  return grid_;
+}
+
+// The console changed size: the layer has put the cells beneath the windows
+// back into the grid; they go back on the console, which is then read anew
+// at its present size as the screen beneath the windows to come.
+screen_cells& console_display::renew_windows() {
+  const std::lock_guard lock(drawing_);
+  write_rows(grid_, &shown_);
+  read_visible_cells();
   return grid_;
 }
 
@@ -243,11 +269,11 @@ int console_display::read_char() {
     INPUT_RECORD record{};
     DWORD read = 0;
     if (!ReadConsoleInputW(in_, &record, 1, &read)) ExitProcess(kInterruptedStatus);
+    if (read == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && in_windows_) return kRedraw;
     if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-    const std::vector<int> codes =
-        keys_.codes({k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar),
-                     k.dwControlKeyState});
+    const std::vector<int> codes = keys_.codes(
+        {k.wVirtualKeyCode, static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState});
     for (WORD n = 0; n < std::max<WORD>(k.wRepeatCount, 1); ++n) {
       codes_.insert(codes_.end(), codes.begin(), codes.end());
     }

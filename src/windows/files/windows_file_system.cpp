@@ -79,9 +79,10 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) {
-      // The usual cause: this drive was never walked.
-      throw_system_error(error, "cannot open the list file",
+    // The usual cause: this drive was never walked (and, before the first
+    // save of any drive, the list directory is not there either).
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      throw_system_error(ERROR_FILE_NOT_FOUND, "cannot open the list file",
                          name + " (run leap alone or leap /rr to make it)");
     }
     throw_system_error(error, "cannot open the list file", name);
@@ -105,8 +106,7 @@ std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string
 
 void windows_file_system::change_directory(const std::string& path) {
   if (!SetCurrentDirectoryW(system_path(path).c_str())) {
-    throw_system_error(GetLastError(), "cannot change to the directory", path,
-                       missing_means::path);
+    throw_system_error(GetLastError(), "cannot change to the directory", path, missing_means::path);
   }
 }
 

@@ -80,6 +80,10 @@ TEST(WindowsFileSystem, ADirectoryIsNoListFileAndAMissingOneIs7002) {
   EXPECT_FALSE(fs.file_exists(dir / "missing\\C_drive.dat"));
   testing::expect_run_error(error_number::file_not_found,
                             [&] { fs.read_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
+  // Before the first save the list directory itself is missing.
+  testing::expect_run_error(error_number::file_not_found,
+                            [&] { fs.read_file(dir / "missing\\C_drive.dat"); },
+                            {dir / "missing\\C_drive.dat"});
   testing::expect_run_error(error_number::access_denied, [&] { fs.read_file(dir.path()); },
                             {dir.path()});
 }

@@ -52,8 +52,9 @@ class FindWalk : public ::testing::Test {
 };
 
 TEST_F(FindWalk, GivesThePreOrderOfASequentialFindFirstFileWalk) {
-  for (const char* dir : {"zeta", "alpha", "alpha\\one", "alpha\\one\\deep", "alpha\\two", "Mixed Case",
-                          "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "with.dot", "trailing ~"}) {
+  for (const char* dir :
+       {"zeta", "alpha", "alpha\\one", "alpha\\one\\deep", "alpha\\two", "Mixed Case",
+        "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "with.dot", "trailing ~"}) {
     testing::make_folders(top / dir);
   }
   testing::write_file(top / "alpha\\file.txt", "not a directory");
