@@ -1,0 +1,177 @@
+// The Windows program, leap.exe, under wine in a pseudo-terminal: it walks a
+// drive, shows the list on the console, takes keys and prints the chosen
+// path. Wine's console draws on the terminal, read back as for the POSIX
+// program. Built only when the Windows build's leap.exe is named
+// (LEAP_WINDOWS_PROGRAM); skipped otherwise.
+//
+// Wine's console is not Windows': a window appears row by row (so each test
+// waits for the bottom frame row), Home and End arrive only in their xterm
+// forms, Esc and a following letter in one write would be Alt with the
+// letter, and no resize reaches the program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+constexpr const char* kTitle = "Select directory or press ESC to cancel";
+constexpr const char* kBanner = "LEAP - Directory changer v1.0";
+
+// A drive letter of the wine prefix mapped to a new temporary folder, taken
+// from the letters no other test holds (a link in the prefix's dosdevices
+// folder is the drive, and making it is the claim), with no list file yet.
+class wine_drive {
+ public:
+  explicit wine_drive(const std::string& prefix) : devices_(prefix + "/dosdevices/") {
+    for (char letter = 'r'; letter <= 'y' && letter_ == 0; ++letter) {
+      const std::string link = devices_ + letter + ":";
+      if (claim(link)) letter_ = letter;
+    }
+    if (letter_ == 0) return;
+    // A list file left by an earlier test of the same letter.
+    std::error_code ignored;
+    for (const auto& user :
+         std::filesystem::directory_iterator(prefix + "/drive_c/users", ignored)) {
+      std::filesystem::remove(
+          user.path() / "AppData/Local/leap" / (std::string(1, upper()) + "_drive.dat"), ignored);
+    }
+  }
+  ~wine_drive() {
+    if (letter_ != 0) unlink((devices_ + letter_ + ":").c_str());
+  }
+  wine_drive(const wine_drive&) = delete;
+  wine_drive& operator=(const wine_drive&) = delete;
+
+  bool claimed() const { return letter_ != 0; }
+  char upper() const { return static_cast<char>(letter_ - 'a' + 'A'); }
+  std::string root() const { return std::string(1, upper()) + ":\\"; }
+  // The drive's folder on this system, and a path on the drive as the
+  // program names it.
+  std::string operator/(const std::string& relative) const { return folder_ / relative; }
+  std::string windows_path(std::string relative) const {
+    for (char& c : relative) c = c == '/' ? '\\' : c;
+    return root() + relative;
+  }
+
+ private:
+  bool claim(const std::string& link) {
+    if (symlink(folder_.path().c_str(), link.c_str()) == 0) return true;
+    // A link whose folder is gone was left by a test that did not end.
+    std::error_code error;
+    if (errno == EEXIST && !std::filesystem::exists(link, error) && unlink(link.c_str()) == 0) {
+      return symlink(folder_.path().c_str(), link.c_str()) == 0;
+    }
+    return false;
+  }
+
+  std::string devices_;
+  testing::temp_dir folder_;
+  char letter_ = 0;
+};
+
+class WineConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(LEAP_WINDOWS_PROGRAM).empty()) GTEST_SKIP() << "no Windows build named";
+    ASSERT_TRUE(drive_.claimed()) << "no free drive letter in " << LEAP_WINE_PREFIX;
+    for (const char* dir : {"alpha", "alpha/common-one", "beta", "beta/common-two", "gamma",
+                            "gamma/common-xyzzy", "unique-target"}) {
+      testing::make_directories(drive_ / dir);
+    }
+  }
+
+  // Runs leap.exe with `args` on the drive's root, in a terminal of its own
+  // (empty at the start), its standard output going to a file as the glue
+  // would read it. Wine gives the program the terminal as its console only
+  // while standard error is that terminal.
+  std::unique_ptr<testing::pty_terminal> start(const std::string& args) {
+    testing::pty_options options;
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "WINEDEBUG=-all",
+                           std::string("WINEPREFIX=") + LEAP_WINE_PREFIX};
+    std::string program = std::string("Z:") + LEAP_WINDOWS_PROGRAM;
+    for (char& c : program) c = c == '/' ? '\\' : c;
+    const std::string command = "exec wine start /wait /b /d '" + drive_.root() + "' '" + program +
+                                "' " + args + " > '" + (drive_ / "stdout") + "'";
+    return std::make_unique<testing::pty_terminal>(
+        std::vector<std::string>{"/bin/sh", "-c", command}, options);
+  }
+  std::string printed() const { return testing::read_file(drive_ / "stdout"); }
+
+  // The list of the three "common" directories, fully drawn.
+  std::unique_ptr<testing::pty_terminal> list_of_three(const std::string& args) {
+    auto t = start(args);
+    EXPECT_TRUE(t->wait_until([&] { return t->cell(7, 3).text == "└"; }, kFirstStart))
+        << t->screen_text();
+    return t;
+  }
+
+  // The first start of wine in a prefix takes seconds.
+  static constexpr testing::pty_terminal::duration kFirstStart{60000};
+
+  wine_drive drive_{LEAP_WINE_PREFIX};
+};
+
+TEST_F(WineConsole, WalksTheDriveShowsTheListAndDownEnterChoosesTheSecond) {
+  auto t = list_of_three("/rr common");
+  EXPECT_EQ(t->cell(3, 3).text, "┌");
+  EXPECT_NE(t->row_text(3).find(kTitle), std::string::npos) << t->screen_text();
+  EXPECT_NE(t->row_text(4).find(drive_.windows_path("alpha/common-one")), std::string::npos);
+  EXPECT_NE(t->row_text(6).find(drive_.windows_path("gamma/common-xyzzy")), std::string::npos);
+  // The highlight is the PC's attribute 0x70: black on white.
+  EXPECT_EQ(t->cell(4, 4).background, 7);
+  EXPECT_NE(t->cell(5, 4).background, 7);
+
+  t->send("\x1b[B");
+  ASSERT_TRUE(t->wait_until([&] { return t->cell(5, 4).background == 7; })) << t->screen_text();
+  t->send("\r");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
+  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+  EXPECT_FALSE(t->shows(kTitle)) << "the screen beneath the list is restored\n" << t->screen_text();
+}
+
+TEST_F(WineConsole, EndOrATypedLetterPicksAndEscCancels) {
+  {
+    auto t = list_of_three("/rr common");
+    t->send("\x1b[F");  // End, in the form wine's console takes
+    ASSERT_TRUE(t->wait_until([&] { return t->cell(6, 4).background == 7; })) << t->screen_text();
+    t->send("\r");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+    EXPECT_EQ(printed(), drive_.windows_path("gamma/common-xyzzy") + "\r\n");
+  }
+  {
+    // From the list file the first run saved: no walk this time.
+    auto t = list_of_three("common");
+    t->send("t");  // the first path holding a T
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+    EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
+  }
+  auto t = list_of_three("common");
+  t->send("\x1b");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), "") << "Esc changes nothing";
+  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+}
+
+TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
+  {
+    auto t = start("unique");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 7002 % 256);
+    EXPECT_TRUE(t->shows("7002")) << t->screen_text();
+  }
+  auto t = start("/rr unique");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), drive_.windows_path("unique-target") + "\r\n");
+}
+
+}  // namespace
+}  // namespace leap
