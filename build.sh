@@ -5,12 +5,17 @@
 #   ./build.sh run [ARGS...]   build, then run leap with ARGS
 #   ./build.sh test            build plain and with sanitizers, run every test
 #   ./build.sh build           only build (into build/)
+#   ./build.sh windows         build leap.exe (into build-windows/) with mingw-w64
+#                              and run its tests under wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
 test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
-jobs=$(nproc 2>/dev/null || echo 2)
+# GoogleTest's sources (googletest), built for Windows; script runs the
+# console's tests in a pseudo-terminal.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
+jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 install_missing() {
   local missing=()
@@ -56,8 +61,18 @@ case "${1:-}" in
     configure_and_build build-sanitize -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     (cd build-sanitize && ctest --output-on-failure -j "$jobs")
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    configure_and_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DLEAP_WERROR=ON
+    (cd build-windows && ctest --output-on-failure -j "$jobs")
+    # leap.exe on wine's console, driven by the Linux build's terminal tests.
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    configure_and_build build -DLEAP_WERROR=ON -DLEAP_WINDOWS_PROGRAM="$PWD/build-windows/leap.exe"
+    (cd build && ctest --output-on-failure -j "$jobs" -R '^WineConsole\.')
+    ;;
   *)
-    sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -23,6 +23,9 @@ target_link_libraries(leap PRIVATE leap_windows)
 # Built on another system, the tests run under wine, in a prefix of their
 # own in the build folder. wineboot makes it once, before any test starts,
 # since a fresh prefix takes seconds to come up and tests must not race for it.
+# It runs with no display and no input (as in CI): the offers to install
+# wine's .NET and HTML engines are turned off, and a boot that hangs is
+# stopped.
 if(CMAKE_CROSSCOMPILING)
   find_program(LEAP_WINE wine)
   if(LEAP_WINE)
@@ -30,8 +33,9 @@ if(CMAKE_CROSSCOMPILING)
     set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${LEAP_WINE_PREFIX} WINEDEBUG=-all
       ${LEAP_WINE})
     add_custom_command(OUTPUT ${LEAP_WINE_PREFIX}/system.reg
-      COMMAND env WINEPREFIX=${LEAP_WINE_PREFIX} WINEDEBUG=-all ${LEAP_WINE} wineboot --init
-      COMMAND env WINEPREFIX=${LEAP_WINE_PREFIX} wineserver --wait
+      COMMAND env -u DISPLAY WINEPREFIX=${LEAP_WINE_PREFIX} WINEDEBUG=-all
+        WINEDLLOVERRIDES=mscoree,mshtml= timeout 300 ${LEAP_WINE} wineboot --init
+      COMMAND env WINEPREFIX=${LEAP_WINE_PREFIX} timeout 300 wineserver --wait
       COMMENT "Making the wine prefix for the Windows tests")
     add_custom_target(wine_prefix DEPENDS ${LEAP_WINE_PREFIX}/system.reg)
   endif()
