@@ -9,13 +9,23 @@
 
 namespace leap::windows {
 
-bool print_shell_function(std::string_view shell) {
+std::string shell_glue(std::string_view shell) {
   std::string name(shell);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  const std::string_view script = shell_function(name);
-  if (script.empty()) return false;
-  write_bytes(STD_OUTPUT_HANDLE, script);
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  std::string glue;
+  for (const char c : shell_function(name)) {
+    if (c == '\n') glue.push_back('\r');
+    glue.push_back(c);
+  }
+  return glue;
+}
+
+bool print_shell_function(std::string_view shell) {
+  const std::string glue = shell_glue(shell);
+  if (glue.empty()) return false;
+  write_bytes(STD_OUTPUT_HANDLE, glue);
   return true;
 }
 

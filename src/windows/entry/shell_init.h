@@ -9,8 +9,13 @@
 
 namespace leap::windows {
 
-// Prints the glue for "cmd" or "powershell" (either case) on standard
-// output; false, printing nothing, for any other shell.
+// The glue for "cmd" or "powershell" (either case) as it is printed, with
+// CR LF line ends (cmd can miss a label of a batch file without them);
+// empty for any other shell.
+std::string shell_glue(std::string_view shell);
+
+// Prints shell_glue(shell) on standard output; false, printing nothing, for
+// a shell without glue.
 bool print_shell_function(std::string_view shell);
 
 // The line that tells a user who ran the program without the glue how to

@@ -1,10 +1,11 @@
 // The process on Windows: the command tail, where the list files live, the
 // options and what reaches a console.
+#include "windows/entry/windows_process.h"
+
 #include <gtest/gtest.h>
 
 #include "support/windows/temp_folder.h"
-#include "windows/entry/shell_functions.h"
-#include "windows/entry/windows_process.h"
+#include "windows/entry/shell_init.h"
 
 namespace leap::windows {
 namespace {
@@ -30,8 +31,9 @@ TEST(CommandTail, IsWhatFollowsTheProgramsNameAsTheSystemKeepsIt) {
 }
 
 TEST(ListDirectory, IsUnderLocalAppDataOrBesideTheProgram) {
-  EXPECT_EQ(list_directory_from("C:\\Users\\u\\AppData\\Local", "C:\\Program Files\\leap\\leap.exe"),
-            "C:\\Users\\u\\AppData\\Local\\leap\\");
+  EXPECT_EQ(
+      list_directory_from("C:\\Users\\u\\AppData\\Local", "C:\\Program Files\\leap\\leap.exe"),
+      "C:\\Users\\u\\AppData\\Local\\leap\\");
   EXPECT_EQ(list_directory_from("D:\\", "C:\\x\\leap.exe"), "D:\\leap\\");
   EXPECT_EQ(list_directory_from("", "C:\\TOOLS\\LEAP.EXE"), "C:\\TOOLS\\");
   EXPECT_EQ(list_directory_from("", ""), "");
@@ -50,15 +52,13 @@ TEST(ChosenPath, ControlCharactersAreEscapedOnAConsole) {
   EXPECT_EQ(escape_controls("C:\\a\x1b]0;x\x07\\caf\xc3\xa9"), "C:\\a\\e]0;x\\x07\\caf\xc3\xa9");
 }
 
-TEST(ShellGlue, ChangesWithCdDAndSetLocationLiteralPathUnderUtf8) {
-  const std::string_view cmd = shell_function("cmd");
-  EXPECT_NE(cmd.find("chcp 65001"), std::string_view::npos);
-  EXPECT_NE(cmd.find("DisableDelayedExpansion"), std::string_view::npos);  // "!" survives
-  EXPECT_NE(cmd.find("cd /d \"%leap_dir%\""), std::string_view::npos);
-  const std::string_view ps = shell_function("powershell");
-  EXPECT_NE(ps.find("Set-Location -LiteralPath"), std::string_view::npos);
-  EXPECT_NE(ps.find("[Console]::OutputEncoding"), std::string_view::npos);
-  EXPECT_TRUE(shell_function("bash").empty());
+// The cmd glue runs in cmd itself (cmd_glue_test.cpp); wine has no PowerShell.
+TEST(ShellGlue, PowerShellChangesWithSetLocationLiteralPathUnderUtf8) {
+  const std::string ps = shell_glue("PowerShell");
+  EXPECT_NE(ps.find("Set-Location -LiteralPath"), std::string::npos);
+  EXPECT_NE(ps.find("[Console]::OutputEncoding"), std::string::npos);
+  EXPECT_NE(ps.find("}\r\n"), std::string::npos);
+  EXPECT_TRUE(shell_glue("bash").empty());
 }
 
 }  // namespace
