@@ -59,18 +59,20 @@ temp_folder::temp_folder() {
       path_ = windows::stored_path(candidate);
       return;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make a temp folder");
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+      throw std::runtime_error("cannot make a temp folder");
   }
 }
 
 temp_folder::~temp_folder() { remove_tree(long_form(path_)); }
 
 void write_file(const std::string& name, const std::string& bytes) {
-  const HANDLE file = CreateFileW(long_form(name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(long_form(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + name);
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != bytes.size()) throw std::runtime_error("cannot write " + name);
 }
@@ -82,15 +84,17 @@ std::string read_file(const std::string& name) {
   std::string bytes;
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got != 0) bytes.append(buffer, got);
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got != 0)
+    bytes.append(buffer, got);
   CloseHandle(file);
   return bytes;
 }
 
 void make_folders(const std::string& path) {
-  for (std::size_t at = path.find('\\', 3); ; at = path.find('\\', at + 1)) {
+  for (std::size_t at = path.find('\\', 3);; at = path.find('\\', at + 1)) {
     const std::string dir = path.substr(0, at);
-    if (!CreateDirectoryW(long_form(dir).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!CreateDirectoryW(long_form(dir).c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
       throw std::runtime_error("cannot make " + dir);
     }
     if (at == std::string::npos) return;
@@ -135,8 +139,8 @@ bool host_symlink(const std::wstring& link, const std::wstring& target) {
   const std::string from = unix_name(target);
   const std::string to = unix_name(link);
   if (from.empty() || to.empty()) return false;
-  std::wstring command = L"Z:\\bin\\ln -s \"" + windows::to_wide(from) + L"\" \"" +
-                         windows::to_wide(to) + L"\"";
+  std::wstring command =
+      L"Z:\\bin\\ln -s \"" + windows::to_wide(from) + L"\" \"" + windows::to_wide(to) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -144,9 +148,15 @@ bool host_symlink(const std::wstring& link, const std::wstring& target) {
                       &startup, &process)) {
     return false;
   }
+  // Wine cannot wait for a host program to end (the wait fails at once):
+  // wait for the link to appear instead.
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
+  for (int tries = 0; tries < 500 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES;
+       ++tries) {
+    Sleep(10);
+  }
   return true;
 }
 
