@@ -162,6 +162,16 @@ TEST_F(WineConsole, EndOrATypedLetterPicksAndEscCancels) {
   EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
 }
 
+TEST_F(WineConsole, CtrlCEndsTheRunChangingNothingAndRestoresTheScreen) {
+  auto t = list_of_three("/rr common");
+  t->send("\x03");
+  // The status of a console program ended by Ctrl-C (STATUS_CONTROL_C_EXIT),
+  // as a POSIX parent sees it: its low byte.
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0xC000013A & 0xFF);
+  EXPECT_EQ(printed(), "");
+  EXPECT_FALSE(t->shows(kTitle)) << t->screen_text();
+}
+
 TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
   {
     auto t = start("unique");
