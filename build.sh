@@ -2,11 +2,12 @@
 # Builds LEAP and runs it or its tests, installing missing Debian packages
 # first when it may (as root, or through sudo without a password).
 #
-#   ./build.sh run [ARGS...]   build, then run leap with ARGS
-#   ./build.sh test            build plain and with sanitizers, run every test
-#   ./build.sh build           only build (into build/)
-#   ./build.sh windows         build leap.exe (into build-windows/) with mingw-w64
-#                              and run its tests under wine
+#   ./build.sh run [ARGS...]   build an optimised leap (in build-run/), then run it with ARGS
+#   ./build.sh test            build plain (build/) and with sanitizers (build-sanitize/),
+#                              run every test; fails when a test fails or none ran
+#   ./build.sh build           only build, with the tests (into build/)
+#   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
+#                              tests under wine, and leap.exe in a terminal from build/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +17,13 @@ test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
 # console's tests in a pseudo-terminal.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
 jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# One folder per kind of build, so that a run and a test never reconfigure
+# each other's (a run builds without tests).
+run_dir=build-run
+test_dir=build
+sanitize_dir=build-sanitize
+windows_dir=build-windows
 
 install_missing() {
   local missing=()
@@ -42,34 +50,40 @@ configure_and_build() {  # dir, cmake options...
   cmake --build "$dir" -j "$jobs"
 }
 
+run_tests() {  # dir
+  # --no-tests=error: a build without tests must not pass for a green run.
+  (cd "$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
+}
+
 case "${1:-}" in
   run)
     shift
     install_missing "${build_packages[@]}"
-    configure_and_build build -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF >&2
-    exec build/leap "$@"
+    configure_and_build "$run_dir" -DCMAKE_BUILD_TYPE=Release -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF >&2
+    exec "$run_dir/leap" "$@"
     ;;
   build)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build build
+    configure_and_build "$test_dir" -DLEAP_TESTS=ON
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build build -DLEAP_WERROR=ON
-    (cd build && ctest --output-on-failure -j "$jobs")
+    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON
+    run_tests "$test_dir"
     # The same tests again under the address and undefined-behaviour sanitizers.
-    configure_and_build build-sanitize -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
-    (cd build-sanitize && ctest --output-on-failure -j "$jobs")
+    configure_and_build "$sanitize_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
+    run_tests "$sanitize_dir"
     ;;
   windows)
     install_missing "${windows_packages[@]}"
-    configure_and_build build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    configure_and_build "$windows_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
       -DLEAP_WERROR=ON
-    (cd build-windows && ctest --output-on-failure -j "$jobs")
+    run_tests "$windows_dir"
     # leap.exe on wine's console, driven by the Linux build's terminal tests.
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build build -DLEAP_WERROR=ON -DLEAP_WINDOWS_PROGRAM="$PWD/build-windows/leap.exe"
-    (cd build && ctest --output-on-failure -j "$jobs" -R '^WineConsole\.')
+    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON \
+      -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
+    (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
     ;;
   *)
     sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2

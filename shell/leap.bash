@@ -4,9 +4,10 @@
 # prints the chosen directory on standard output and this function changes to
 # it. The list window is drawn on the terminal itself, not on standard output.
 function leap {
-  # Help, version and --init print their text: it is not a directory.
-  case "$#:${1-}" in
-    1:-h | 1:--help | 1:--version | *:--init)
+  # The options (-h, -V and every --word but "--" itself) print text that is
+  # not a directory to change to: help, version, --init, --list, --update.
+  case "${1-}" in
+    -h | -V | --?*)
       \command leap "$@"
       return
       ;;

@@ -4,11 +4,9 @@
 # prints the chosen directory on standard output and this function changes to
 # it. The list window is drawn on the terminal itself, not on standard output.
 function leap --description 'Change to a directory by part of its name'
-    # Help, version and --init print their text: it is not a directory.
-    if test "$argv[1]" = --init
-        or begin
-            test (count $argv) -eq 1; and contains -- $argv[1] -h --help --version
-        end
+    # The options (-h, -V and every --word but "--" itself) print text that is
+    # not a directory to change to: help, version, --init, --list, --update.
+    if contains -- "$argv[1]" -h -V; or string match -q -- '--?*' "$argv[1]"
         command leap $argv
         return
     end

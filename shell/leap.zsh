@@ -4,13 +4,19 @@
 # prints the chosen directory on standard output and this function changes to
 # it. The list window is drawn on the terminal itself, not on standard output.
 function leap {
-  # Help, version and --init print their text: it is not a directory.
-  case "$#:${1-}" in
-    1:-h | 1:--help | 1:--version | *:--init)
+  # The options (-h, -V and every --word but "--" itself) print text that is
+  # not a directory to change to: help, version, --init, --list, --update.
+  case "${1-}" in
+    -h | -V | --?*)
       \command leap "$@"
       return
       ;;
   esac
+  # Ctrl-C reaches the shell too, and zsh would abandon the function with $?
+  # at 1. With a trap of its own (undone when the function returns) it waits
+  # for the program, which ends itself on Ctrl-C with 130, and passes that on.
+  setopt local_options local_traps
+  trap ':' INT
   local __leap_out __leap_status=0
   # The x keeps the command substitution from dropping newlines that end the
   # directory's own name; it is only printed when the program succeeded.

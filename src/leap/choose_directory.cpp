@@ -1,6 +1,8 @@
 #include "leap/choose_directory.h"
 
 #include "leap/banner.h"
+#include "leap/directory_list.h"
+#include "leap/hints.h"
 #include "menu/list_menu.h"
 #include "text/path_matcher.h"
 
@@ -20,8 +22,9 @@ constexpr std::string_view kMenuTitle = "Select directory or press ESC to cancel
 // tried.
 class chooser {
  public:
-  chooser(platform& p, record_store& store, const std::string& search_text)
-      : p_(p), store_(store), search_text_(search_text) {}
+  chooser(platform& p, record_store& store, const std::string& search_text,
+          std::string* changing_to)
+      : p_(p), store_(store), search_text_(search_text), changing_to_(changing_to) {}
 
   void run() {
     if (offer_every_directory()) return;
@@ -29,6 +32,7 @@ class chooser {
     if (several_matches()) return;
     if (one_match()) return;
     write_banner(p_.screen);  // nothing to change to
+    if (!search_text_.empty() && store_.records(record_kind::found).empty()) hint_no_match();
   }
 
  private:
@@ -85,19 +89,34 @@ class chooser {
   void change_to(std::string_view dir) {
     write_banner(p_.screen);
     const std::string path(dir);
+    if (changing_to_) *changing_to_ = path;
     p_.fs.change_directory(path);
+    if (changing_to_) changing_to_->clear();
+    // The path and whatever the process says with it come after the banner.
+    p_.screen.flush();
     p_.proc.hand_over_directory(path);
+  }
+
+  // The design says nothing when nothing matched; a user whose directory is
+  // newer than the list needs to know that the list is what was searched.
+  void hint_no_match() {
+    const drive_info drive = p_.fs.current_drive();
+    const auto age = p_.fs.file_age(list_file_name(store_, drive.list_name));
+    p_.screen.flush();
+    p_.proc.hint(no_match_hint(drive.root, search_text_, age));
   }
 
   platform& p_;
   record_store& store_;
   const std::string& search_text_;
+  std::string* changing_to_;
 };
 
 }  // namespace
 
-void choose_directory(platform& p, record_store& store, const std::string& search_text) {
-  chooser(p, store, search_text).run();
+void choose_directory(platform& p, record_store& store, const std::string& search_text,
+                      std::string* changing_to) {
+  chooser(p, store, search_text, changing_to).run();
 }
 
 }  // namespace leap

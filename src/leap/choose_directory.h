@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "leap/record_store.h"
-#include "text/text_arena.h"
 #include "platform/platform.h"
+#include "text/text_arena.h"
 
 namespace leap {
 
@@ -17,9 +17,12 @@ namespace leap {
 // when it is empty), lets the user pick one with the list menu where there is
 // a choice, writes the banner, and makes the chosen directory current. No
 // match, Esc and an empty store are not errors: then only the banner is
-// written. Throws run_error when the change fails (7003 for a directory that
-// no longer exists), the banner already written.
-void choose_directory(platform& p, record_store& store, const std::string& search_text);
+// written; a search that matched nothing also gives a hint saying so.
+// Throws run_error when the change fails (7003 for a directory that no
+// longer exists), the banner already written; `changing_to`, when given,
+// names the directory while the change is under way.
+void choose_directory(platform& p, record_store& store, const std::string& search_text,
+                      std::string* changing_to = nullptr);
 
 // The entry at position n, from 1, of a candidate list; nothing when the list
 // has fewer entries.

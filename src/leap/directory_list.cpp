@@ -155,10 +155,24 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
   }
 }
 
-void save_directory_list(file_system& fs, process& proc, const record_store& store,
-                         const std::string& file_name) {
+namespace {
+
+void prepare_home_directory(process& proc, const record_store& store) {
   const auto& homes = store.records(record_kind::path);
   if (!homes.empty()) proc.prepare_home_directory(std::string(homes[0]));
+}
+
+}  // namespace
+
+void check_list_writable(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
+  fs.check_replaceable(file_name);
+}
+
+void save_directory_list(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name) {
+  prepare_home_directory(proc, store);
   auto writer = fs.replace_file(file_name);
   constexpr std::size_t chunk = std::size_t{1} << 20;
   std::string buffer;

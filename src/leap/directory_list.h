@@ -18,6 +18,12 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 // 1409); the records of the lines before it stay appended.
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name);
 
+// Called before a walk whose list will be saved: makes the home directory
+// and throws now the error that the save would throw for a list file that
+// cannot be written, where the platform can tell (file_system::check_replaceable).
+void check_list_writable(file_system& fs, process& proc, const record_store& store,
+                         const std::string& file_name);
+
 // Replaces the file with every `directories` record, in order.
 void save_directory_list(file_system& fs, process& proc, const record_store& store,
                          const std::string& file_name);

@@ -28,6 +28,13 @@ struct run {
     scan_tree(p, store, d.designator);
   }
   void save() const { save_directory_list(p.fs, p.proc, store, list_file()); }
+  // A walk that ends in a save: a list file that cannot be written is found
+  // before the walk, where the platform can tell.
+  void full_rescan_and_save() const {
+    check_list_writable(p.fs, p.proc, store, list_file());
+    full_rescan();
+    save();
+  }
   void load() const { load_directory_list(p.fs, store, list_file()); }
 };
 
@@ -56,16 +63,14 @@ std::optional<std::string> load_existing_list(const run& r) {
 // No argument, and no list yet: walk and save.
 std::optional<std::string> first_walk(const run& r) {
   if (!r.command_line.empty()) return std::nullopt;
-  r.full_rescan();
-  r.save();
+  r.full_rescan_and_save();
   return "";
 }
 
 // "/RR" alone: walk and save.
 std::optional<std::string> rescan_only(const run& r) {
   if (r.command_line != rescan_option) return std::nullopt;
-  r.full_rescan();
-  r.save();
+  r.full_rescan_and_save();
   return "";
 }
 
@@ -73,8 +78,7 @@ std::optional<std::string> rescan_only(const run& r) {
 // after the option (normally a blank), whatever that character is.
 std::optional<std::string> rescan_then_text(const run& r) {
   if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
-  r.full_rescan();
-  r.save();
+  r.full_rescan_and_save();
   return std::string(r.command_line.substr(4));
 }
 
@@ -83,8 +87,7 @@ std::optional<std::string> rescan_then_text(const run& r) {
 std::optional<std::string> text_then_rescan(const run& r) {
   const auto split = split_token(r.command_line, r.p.chars);
   if (!split || !find_text(split->rest, rescan_option)) return std::nullopt;
-  r.full_rescan();
-  r.save();
+  r.full_rescan_and_save();
   return std::string(split->token);
 }
 

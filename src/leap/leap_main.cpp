@@ -3,18 +3,20 @@
 #include <new>
 #include <string>
 
+#include "error/run_error.h"
 #include "leap/choose_directory.h"
 #include "leap/dispatch_command.h"
-#include "error/run_error.h"
+#include "leap/hints.h"
+#include "leap/scripted_runs.h"
 
 namespace leap {
 
-void leap_main(platform& p, record_store& store) {
+void leap_main(platform& p, record_store& store, std::string* changing_to) {
   const std::string command_line = p.chars.to_upper(p.proc.command_line());
   const program_location_info location = p.proc.program_location();
   store.append_record(record_kind::path, location.home_directory);
   const std::string search_text = dispatch_command(p, store, command_line);
-  choose_directory(p, store, search_text);
+  choose_directory(p, store, search_text, changing_to);
 }
 
 namespace {
@@ -27,16 +29,44 @@ int report(platform& p, int number, const std::string& place, const std::string&
 
 }  // namespace
 
-int run_leap(platform& p) {
+// Runs `body`, which gives the exit status of a normal end, inside the one
+// error report. `changing_to` is the listed directory being made current, if
+// the body got that far: a 7003 then means the list is out of date.
+template <typename Body>
+int run_reported(platform& p, const std::string& changing_to, Body body) {
   try {
     record_store store;
-    leap_main(p, store);
-    return 0;
+    return body(store);
   } catch (const run_error& e) {
-    return report(p, e.number(), e.place(), e.what());
+    const int status = report(p, e.number(), e.place(), e.what());
+    if (e.number() == error_number::path_not_found && !changing_to.empty()) {
+      p.proc.hint(stale_entry_hint(changing_to));
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     return report(p, error_number::memory_exhausted, "leap_main", "out of memory");
   }
+}
+
+int run_leap(platform& p) {
+  std::string changing_to;
+  return run_reported(p, changing_to, [&](record_store& store) {
+    leap_main(p, store, &changing_to);
+    return exit_status::success;
+  });
+}
+
+int run_update(platform& p) {
+  return run_reported(p, {}, [&](record_store& store) {
+    update_list(p, store);
+    return exit_status::success;
+  });
+}
+
+int run_list(platform& p, std::string_view text) {
+  return run_reported(p, {}, [&](record_store& store) {
+    return print_list(p, store, text) > 0 ? exit_status::success : exit_status::nothing_listed;
+  });
 }
 
 }  // namespace leap

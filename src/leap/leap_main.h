@@ -1,6 +1,9 @@
 // One run of the program, from the command line to the change of directory.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "leap/record_store.h"
 #include "platform/platform.h"
 
@@ -8,11 +11,24 @@ namespace leap {
 
 // Reads and upper-cases the command line, records the home directory, fills
 // the directory store and hands the search text to the chooser. Throws
-// run_error for any failure on the way.
-void leap_main(platform& p, record_store& store);
+// run_error for any failure on the way. `changing_to`, when given, names the
+// listed directory being made current while the change is under way.
+void leap_main(platform& p, record_store& store, std::string* changing_to = nullptr);
+
+// Exit statuses of the runs that end normally.
+namespace exit_status {
+inline constexpr int success = 0;
+inline constexpr int nothing_listed = 1;  // `leap --list` found no directory, as grep says
+}  // namespace exit_status
 
 // leap_main with the one error report around it: returns the exit status, 0
 // after a normal run, the error number modulo 256 after a run-time error.
 int run_leap(platform& p);
+
+// The runs for scripts (scripted_runs.h) with the same error report:
+// `leap --update` ends with 0, `leap --list` with 0 when it listed a
+// directory and 1 when it listed none.
+int run_update(platform& p);
+int run_list(platform& p, std::string_view text);
 
 }  // namespace leap

@@ -8,7 +8,9 @@
 // names the file or directory.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +91,17 @@ class file_system {
 
   // A writer that replaces the file's content when finished.
   virtual std::unique_ptr<file_writer> replace_file(const std::string& name) = 0;
+
+  // Called before a walk whose list file will be saved: throws now, changing
+  // nothing, the error replace_file(name) would throw for a file that cannot
+  // be written, so that a walk of a whole disk is not wasted on a save that
+  // must fail. POSIX checks; the PC checks nothing (its save fails after the
+  // walk, as the design has it).
+  virtual void check_replaceable(const std::string& name) = 0;
+
+  // How long ago the file was last written; none when there is no such file
+  // or the system cannot tell.
+  virtual std::optional<std::chrono::seconds> file_age(const std::string& name) = 0;
 
   // Makes `path` the current drive and directory (it is a stored path).
   // Throws 1108 for a drive beyond the last, 7000 + code when the directory

@@ -35,6 +35,17 @@ class process {
   // path from standard output and changes there itself.
   virtual void hand_over_directory(const std::string& path) = 0;
 
+  // One path of a listing for scripts (`leap --list`), written to whoever
+  // reads the program's output, followed by the separator the listing asked
+  // for. POSIX writes it on standard output; the PC has no such listing.
+  virtual void print_listed_path(std::string_view path) = 0;
+
+  // Called after the last path of a listing: makes sure that every path has
+  // reached the reader, and throws run_error when they could not be written
+  // (a full disk, say), so that a script never takes a cut listing for a
+  // whole one.
+  virtual void finish_listing() = 0;
+
   // One line of advice for the user (`line` without its line end), for what
   // the run cannot say otherwise: what to do about a stale list, say. POSIX
   // writes it on standard error; the PC gives no such advice.

@@ -86,6 +86,9 @@ class display {
   virtual void write_inline_at(position at, std::string_view text) = 0;
   // The report of a run-time error, after every window has ended.
   virtual void write_report(std::string_view text) = 0;
+  // Sends any inline text the device still holds back (a terminal coalesces
+  // it), so that what the program writes elsewhere next comes after it.
+  virtual void flush() = 0;
 
   // The grid that windows are drawn on while one is open: the base screen
   // on the PC, a blank alternate screen of the present size on a terminal.

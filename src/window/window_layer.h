@@ -68,6 +68,10 @@ class window_layer {
   // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
+  // Puts on the device all text written so far: call it before writing to
+  // standard output or standard error, so that the screen reads in order.
+  void flush();
+
   // Ends every window, makes the whole screen current with attribute 7 and
   // writes the two lines of an error report from the bottom row, starting on
   // a new line.

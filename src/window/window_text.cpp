@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "window/display.h"
 #include "error/run_error.h"
+#include "window/display.h"
 #include "window/window_layer.h"
 
 namespace leap {
@@ -159,6 +159,8 @@ void window_layer::write_formatted(std::string_view format,
   append_formatted(format, args);
   write_text(formatted_);
 }
+
+void window_layer::flush() { device_.flush(); }
 
 void window_layer::write_error_report(std::string_view title, std::string_view message) {
   while (!windows_.empty()) close_window();

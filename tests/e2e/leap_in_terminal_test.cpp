@@ -104,10 +104,18 @@ TEST_F(LeapInTerminal, OneMatchChangesWithoutAList) {
   EXPECT_EQ(printed(), tree_ / "unique-target" + "\n");
 }
 
-TEST_F(LeapInTerminal, NoMatchWritesOnlyTheBanner) {
-  auto t = start("nowhere-at-all");
+// Wide enough that no hint wraps.
+constexpr int kWide = 240;
+
+TEST_F(LeapInTerminal, NoMatchWritesTheBannerThenSaysTheListMayBeOld) {
+  auto t = start("nowhere-at-all", true, 24, kWide);
   EXPECT_EQ(t->wait_exit(), 0);
-  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+  const std::string screen = t->screen_text();
+  const auto banner = screen.find(kBanner);
+  const auto hint = screen.find("contains \"NOWHERE-AT-ALL\" (list made just now); leap /rr walks");
+  ASSERT_NE(banner, std::string::npos) << screen;
+  ASSERT_NE(hint, std::string::npos) << screen;
+  EXPECT_LT(banner, hint) << screen;
   EXPECT_EQ(printed(), "");
 }
 
@@ -118,13 +126,15 @@ TEST_F(LeapInTerminal, WithoutTheFunctionItSaysHowToInstallIt) {
   EXPECT_TRUE(t->shows("eval \"$(leap --init bash)\"")) << t->screen_text();
 }
 
-TEST_F(LeapInTerminal, VanishedDirectoryIsReportedAs7003WithStatus91) {
+TEST_F(LeapInTerminal, VanishedDirectoryIsReportedAs7003WithStatus91AndTheListIsOutOfDate) {
   ASSERT_EQ(::rmdir((tree_ / "unique-target").c_str()), 0);
-  auto t = start("unique");
+  auto t = start("unique", true, 24, kWide);
   EXPECT_EQ(t->wait_exit(), 91);
   EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
   EXPECT_TRUE(t->shows("7003")) << t->screen_text();
-  EXPECT_TRUE(t->shows(tree_ / "unique-target")) << t->screen_text();
+  EXPECT_TRUE(t->shows("leap: " + (tree_ / "unique-target") +
+                       " is listed but no longer exists: the list is out of date; leap /rr"))
+      << t->screen_text();
   EXPECT_EQ(printed(), "");
 }
 

@@ -52,6 +52,18 @@ TEST_F(ProgressLine, OnATerminalItIsGoneFromTheScreenWhenTheRunEnds) {
   EXPECT_EQ(testing::read_file(top_ / "stdout"), deepest() + "\n");
 }
 
+// `leap --update` from a terminal shows the walk the same way, and nothing else.
+TEST_F(ProgressLine, UpdateOnATerminalShowsItWhileWalkingAndLeavesNoBanner) {
+  testing::pty_options options;
+  options.environment = environment();
+  options.working_directory = drive();
+  testing::pty_terminal t({LEAP_BINARY, "--update"}, options);
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
+  EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
+  EXPECT_EQ(t.output().find(kBanner), std::string::npos) << t.screen_text();
+}
+
 TEST_F(ProgressLine, WithoutATerminalOnlyTheLastIsWrittenAsOneLineOf80Columns) {
   const testing::command_result r =
       testing::run_command({LEAP_BINARY, "target", "/rr"}, environment(), drive());

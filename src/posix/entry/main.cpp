@@ -1,5 +1,5 @@
-// The program on POSIX: the command-line conventions, then one run on the
-// real file system and terminal.
+// The program on POSIX: the entry conventions, then one run on the real file
+// system and terminal.
 #include <memory>
 
 #include "leap/leap_main.h"
@@ -11,9 +11,13 @@
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = leap::posix::handle_conventions(argc, argv)) return *status;
+  using leap::posix::command;
+  const command c = leap::posix::parse_command(argc, argv);
+  if (const auto status = leap::posix::answer_without_running(c)) return *status;
 
-  leap::posix::posix_process proc(argc, argv);
+  leap::posix::posix_process proc(
+      c.what == command::kind::run ? c.words : std::vector<std::string>{},
+      c.nul_separated ? '\0' : '\n');
   leap::posix::posix_file_system fs;
   const leap::utf8_charset chars;
   // The terminal outlives the window layer over it, and both end normally,
@@ -21,5 +25,12 @@ int main(int argc, char** argv) {
   const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();
   leap::window_layer screen(*terminal);
   leap::platform p{proc, fs, chars, screen};
-  return leap::run_leap(p);
+  switch (c.what) {
+    case command::kind::update:
+      return leap::run_update(p);
+    case command::kind::list:
+      return leap::run_list(p, leap::posix::join_arguments(c.words));
+    default:
+      return leap::run_leap(p);
+  }
 }

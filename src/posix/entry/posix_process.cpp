@@ -1,25 +1,34 @@
 #include "posix/entry/posix_process.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
 
+#include "posix/entry/escaped_text.h"
+#include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/dos_error.h"
+#include "posix/signals/interrupt.h"
 
 namespace leap::posix {
 
-std::string join_arguments(int argc, const char* const* argv) {
+std::string join_arguments(const std::vector<std::string>& words) {
   std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line.push_back(' ');
-    line += argv[i];
+  for (const std::string& word : words) {
+    if (&word != &words.front()) line.push_back(' ');
+    line += word;
   }
   const auto start = line.find_first_not_of(" \t");
   return start == std::string::npos ? std::string{} : line.substr(start);
+}
+
+std::string join_arguments(int argc, const char* const* argv) {
+  return join_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
 std::string list_directory_from(const char* xdg_cache_home, const char* home) {
@@ -34,9 +43,13 @@ std::string list_directory_from(const char* xdg_cache_home, const char* home) {
   return {};
 }
 
-posix_process::posix_process(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+posix_process::posix_process(std::vector<std::string> words, char list_end)
+    : words_(std::move(words)), list_end_(list_end) {}
 
-std::string posix_process::command_line() { return join_arguments(argc_, argv_); }
+posix_process::posix_process(int argc, const char* const* argv)
+    : posix_process(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
+
+std::string posix_process::command_line() { return join_arguments(words_); }
 
 program_location_info posix_process::program_location() {
   return {list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))};
@@ -53,18 +66,43 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
   }
 }
 
+namespace {
+
+// Flushes standard output and reports a write that failed on the way, from
+// the place of the caller.
+void flush_standard_output(std::source_location where = std::source_location::current()) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
+  // The reader has gone (SIGPIPE ignored): end quietly, as the signal would.
+  if (errno == EPIPE) end_as_interrupted(SIGPIPE);
+  throw_write_error(errno != 0 ? errno : EIO, "standard output", where);
+}
+
+}  // namespace
+
 void posix_process::hand_over_directory(const std::string& path) {
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  flush_standard_output();
   if (::isatty(STDOUT_FILENO)) {
-    const char* shell = std::getenv("SHELL");
-    std::fputs(install_hint(shell ? shell : "").c_str(), stderr);
+    const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
+    std::fputs(install_hint(shell).c_str(), stderr);
   }
 }
 
+void posix_process::print_listed_path(std::string_view path) {
+  static const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  const std::string shown = terminal ? escape_control_characters(path) : std::string(path);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  std::fputc(list_end_, stdout);
+}
+
+void posix_process::finish_listing() { flush_standard_output(); }
+
 void posix_process::hint(std::string_view line) {
-  std::string text(line);
+  // A hint may quote the user's text or a path: on a terminal it must not be
+  // able to drive it.
+  std::string text = ::isatty(STDERR_FILENO) ? escape_control_characters(line) : std::string(line);
   text.push_back('\n');
   std::fwrite(text.data(), 1, text.size(), stderr);
 }

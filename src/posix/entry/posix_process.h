@@ -2,28 +2,44 @@
 // user's cache directory, the chosen directory handed to the shell function.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/process.h"
 
 namespace leap::posix {
 
 class posix_process : public process {
  public:
+  // `words` are the words of the command line that the entry conventions
+  // left for the run (command_conventions.h); `list_end` ends each path of
+  // print_listed_path: a newline, or a NUL byte for `leap --list -0`.
+  explicit posix_process(std::vector<std::string> words, char list_end = '\n');
   posix_process(int argc, const char* const* argv);
   std::string command_line() override;
   program_location_info program_location() override;
   void prepare_home_directory(const std::string& home_directory) override;
   // Prints `path` and a newline on standard output, where the shell function
   // (shell_init.h) picks it up; when standard output is a terminal, so that no
-  // function reads it, also says on standard error how to install one.
+  // function reads it, also says on standard error how to install one. A
+  // failed write is an error, as for finish_listing: the shell would not
+  // change directory.
   void hand_over_directory(const std::string& path) override;
+  // The path as it stands, then the list end; on a terminal with its control
+  // characters shown escaped.
+  void print_listed_path(std::string_view path) override;
+  // Flushes standard output; a failed write is error 1112 on a full disk,
+  // else the system's error as 7000 plus its MS-DOS code.
+  void finish_listing() override;
   void hint(std::string_view line) override;
 
  private:
-  int argc_;
-  const char* const* argv_;
+  std::vector<std::string> words_;
+  char list_end_;
 };
 
-// The arguments joined by single blanks, leading blanks and tabs removed.
+// The words joined by single blanks, leading blanks and tabs removed.
+std::string join_arguments(const std::vector<std::string>& words);
 std::string join_arguments(int argc, const char* const* argv);
 
 // $XDG_CACHE_HOME/leap/ when that is absolute, else $HOME/.cache/leap/, else

@@ -30,6 +30,14 @@ constexpr shell_setup kSetups[] = {
 
 }  // namespace
 
+std::string shell_to_advise(std::string_view parent_name, const char* shell_variable) {
+  if (parent_name.starts_with('-')) parent_name.remove_prefix(1);
+  for (const auto& setup : kSetups) {
+    if (setup.name == parent_name) return std::string(parent_name);
+  }
+  return shell_variable != nullptr ? shell_variable : "";
+}
+
 std::string install_hint(std::string_view shell_path) {
   const auto slash = shell_path.rfind('/');
   const auto shell = slash == std::string_view::npos ? shell_path : shell_path.substr(slash + 1);

@@ -14,7 +14,12 @@ namespace leap::posix {
 bool print_shell_function(std::string_view shell);
 
 // The one line that tells a user who ran the program without the function how
-// to install it, for the shell named by $SHELL (every shell when unknown).
+// to install it, for the shell of that name or path (every shell when unknown).
 std::string install_hint(std::string_view shell_path);
+
+// The shell to give the install hint for: the parent process when it is a
+// shell that has a function (a login shell's leading "-" dropped), else the
+// one named by $SHELL (`shell_variable`, may be null).
+std::string shell_to_advise(std::string_view parent_name, const char* shell_variable);
 
 }  // namespace leap::posix

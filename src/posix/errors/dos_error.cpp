@@ -33,4 +33,14 @@ void throw_errno(int err, const std::string& doing, const std::string& what, mis
                   doing + " " + what + ": " + std::strerror(err), where);
 }
 
+bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
+
+void throw_write_error(int err, const std::string& what, std::source_location where) {
+  if (disk_full(err)) {
+    throw run_error(error_number::disk_full,
+                    "the disk is full while writing " + what + ": " + std::strerror(err), where);
+  }
+  throw_errno(err, "cannot write", what, missing_means::file, where);
+}
+
 }  // namespace leap::posix

@@ -20,4 +20,13 @@ int dos_code_for_errno(int err, missing_means missing = missing_means::file);
                               missing_means missing = missing_means::file,
                               std::source_location where = std::source_location::current());
 
+// Whether `err` says that the disk (or the user's quota) is full.
+bool disk_full(int err);
+
+// Throws the error of a write to `what` that failed with `err`: 1112 when the
+// disk is full (ENOSPC, EDQUOT), "the disk is full while writing <what>:
+// <strerror>"; else as throw_errno with "cannot write".
+[[noreturn]] void throw_write_error(int err, const std::string& what,
+                                    std::source_location where = std::source_location::current());
+
 }  // namespace leap::posix

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "posix/errors/dos_error.h"
-#include "error/run_error.h"
 
 namespace leap::posix {
 
@@ -26,13 +25,6 @@ void set_pending(const std::string& name) {
 }
 
 void clear_pending() { pending.store(false); }
-
-bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
-
-[[noreturn]] void throw_disk_full(const std::string& name, int err) {
-  throw run_error(error_number::disk_full, "the disk is full while writing the list file " + name +
-                                               ": " + std::strerror(err));
-}
 
 class atomic_writer : public file_writer {
  public:
@@ -51,9 +43,8 @@ class atomic_writer : public file_writer {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && disk_full(errno)) throw_disk_full(name_, errno);
-      if (n < 0) throw_errno(errno, "cannot write the list file", name_);
-      if (n == 0) throw_disk_full(name_, ENOSPC);
+      if (n < 0) throw_write_error(errno, "the list file " + name_);
+      if (n == 0) throw_write_error(ENOSPC, "the list file " + name_);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -61,14 +52,12 @@ class atomic_writer : public file_writer {
   void finish() override {
     // A full disk may only show when the data reaches it.
     if (::fsync(fd_) != 0) {
-      if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, "cannot write the list file", name_);
+      throw_write_error(errno, "the list file " + name_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-      if (disk_full(errno)) throw_disk_full(name_, errno);
-      throw_errno(errno, "cannot write the list file", name_);
+      throw_write_error(errno, "the list file " + name_);
     }
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
       throw_errno(errno, "cannot replace the list file", name_);
@@ -89,7 +78,7 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
   std::string temporary = name + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (disk_full(errno)) throw_disk_full(name, errno);
+    if (disk_full(errno)) throw_write_error(errno, "the list file " + name);
     throw_errno(errno, "cannot create the list file", name, missing_means::path);
   }
   // mkostemp makes the file private; list files are as private as the

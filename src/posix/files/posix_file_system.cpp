@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <vector>
 
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
+#include "posix/files/current_directory.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/walk/start_walk.h"
 
@@ -70,21 +70,11 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
   return std::make_unique<read_contents>(std::move(bytes));
 }
 
-// The real path of the current directory ("/home/u/src").
-std::string current_directory() {
-  std::vector<char> buffer(PATH_MAX);
-  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE)
-      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
-
 }  // namespace
 
 drive_info posix_file_system::current_drive() {
-  const std::string mount = mount_point_of(current_directory());
+  // In a removed directory, the file system it was on.
+  const std::string mount = mount_point_of(current_or_nearest_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 
@@ -128,6 +118,20 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
 
 std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {
   return replace_file_atomically(name);
+}
+
+void posix_file_system::check_replaceable(const std::string& name) {
+  // The writer, destroyed unfinished, removes its temporary file; the list
+  // file itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> posix_file_system::file_age(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) return std::nullopt;
+  const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
+  const auto age = std::chrono::system_clock::now() - written;
+  return std::max(std::chrono::seconds{0}, std::chrono::duration_cast<std::chrono::seconds>(age));
 }
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }

@@ -1,5 +1,6 @@
 // The file system of a POSIX machine: the current drive is the mounted file
-// system that holds the current directory.
+// system that holds the current directory (or, that directory removed, the
+// nearest directory above it that still exists).
 #pragma once
 
 #include "platform/file_system.h"
@@ -14,6 +15,9 @@ class posix_file_system : public file_system {
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
+  // Makes the temporary file of a replace and removes it again.
+  void check_replaceable(const std::string& name) override;
+  std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
 };
 

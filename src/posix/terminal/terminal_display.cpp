@@ -81,6 +81,7 @@ class terminal_display : public display {
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;
   void write_report(std::string_view text) override;
+  void flush() override { inline_.flush(); }
 
   screen_cells& begin_windows() override;
   screen_cells& renew_windows() override;

@@ -50,6 +50,7 @@ class console_display : public display {
   int inline_attr(position at) override;
   void write_inline_at(position at, std::string_view text) override;
   void write_report(std::string_view text) override;
+  void flush() override { inline_.flush(); }
 
   screen_cells& begin_windows() override;
   screen_cells& renew_windows() override;

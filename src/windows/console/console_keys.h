@@ -13,8 +13,8 @@ namespace leap::windows {
 
 // What a key-down record of ReadConsoleInputW says.
 struct key_record {
-  std::uint16_t virtual_key = 0;  // VK_...
-  char16_t character = 0;         // uChar.UnicodeChar; 0 for none
+  std::uint16_t virtual_key = 0;    // VK_...
+  char16_t character = 0;           // uChar.UnicodeChar; 0 for none
   std::uint32_t control_state = 0;  // dwControlKeyState
 };
 

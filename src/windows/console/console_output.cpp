@@ -26,16 +26,19 @@ void write_to_console(unsigned long which, std::string_view utf8) {
   }
 }
 
-void write_bytes(unsigned long which, std::string_view bytes) {
+unsigned long write_all_bytes(unsigned long which, std::string_view bytes) {
   const HANDLE h = GetStdHandle(which);
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-    // A reader that has gone away takes nothing more: a quiet end.
-    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) return;
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_DISK_FULL;
     bytes.remove_prefix(written);
   }
+  return 0;
 }
+
+void write_bytes(unsigned long which, std::string_view bytes) { write_all_bytes(which, bytes); }
 
 void write_text(unsigned long which, std::string_view utf8) {
   if (is_console(which)) {

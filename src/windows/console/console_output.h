@@ -11,6 +11,8 @@ namespace leap::windows {
 bool is_console(unsigned long which);
 void write_to_console(unsigned long which, std::string_view utf8);
 void write_bytes(unsigned long which, std::string_view bytes);
+// As write_bytes; 0 when every byte was written, else the system's error.
+unsigned long write_all_bytes(unsigned long which, std::string_view bytes);
 // The console's way when it is one, else the bytes.
 void write_text(unsigned long which, std::string_view utf8);
 

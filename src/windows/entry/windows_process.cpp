@@ -8,7 +8,7 @@
 #include "windows/console/console_output.h"
 #include "windows/entry/shell_init.h"
 #include "windows/errors/system_error.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 #include "windows/text/wide_text.h"
 
 namespace leap::windows {
@@ -18,7 +18,8 @@ namespace {
 std::string environment_variable(const wchar_t* name) {
   std::vector<wchar_t> value(256);
   for (;;) {
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) return {};
     if (length < value.size()) return to_utf8({value.data(), length});
     value.resize(length);
@@ -77,9 +78,7 @@ std::string escape_controls(std::string_view text) {
   return shown;
 }
 
-std::string windows_process::command_line() {
-  return command_tail(to_utf8(GetCommandLineW()));
-}
+std::string windows_process::command_line() { return command_tail(to_utf8(GetCommandLineW())); }
 
 program_location_info windows_process::program_location() {
   return {list_directory_from(environment_variable(L"LOCALAPPDATA"), program_file())};
@@ -102,13 +101,39 @@ void windows_process::prepare_home_directory(const std::string& home_directory) 
   }
 }
 
+namespace {
+
+// The status of a run whose reader went away, as a POSIX program ended by
+// SIGPIPE has it.
+constexpr UINT kReaderGoneStatus = 141;
+
+// Writes for whoever reads standard output: a write that fails ends the run
+// with its error (1112 on a full disk), so that a reader never takes a cut
+// path for a whole one; a reader that has gone is a quiet end.
+void write_output(std::string_view bytes) {
+  const unsigned long error = write_all_bytes(STD_OUTPUT_HANDLE, bytes);
+  if (error == 0) return;
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) ExitProcess(kReaderGoneStatus);
+  throw_write_error(error, "standard output");
+}
+
+}  // namespace
+
 void windows_process::hand_over_directory(const std::string& path) {
   if (is_console(STD_OUTPUT_HANDLE)) {
     write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
     write_to_console(STD_ERROR_HANDLE, install_hint());
     return;
   }
-  write_bytes(STD_OUTPUT_HANDLE, path + "\r\n");
+  write_output(path + "\r\n");
+}
+
+void windows_process::print_listed_path(std::string_view path) {
+  if (is_console(STD_OUTPUT_HANDLE)) {
+    write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
+    return;
+  }
+  write_output(std::string(path) + "\r\n");
 }
 
 void windows_process::hint(std::string_view line) {

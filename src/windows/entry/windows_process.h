@@ -20,6 +20,10 @@ class windows_process : public process {
   // shown with control characters escaped and standard error says how to
   // install the glue.
   void hand_over_directory(const std::string& path) override;
+  // Each path on a line of its own, shown as hand_over_directory shows it.
+  void print_listed_path(std::string_view path) override;
+  // Nothing is held back: every path was written when it was printed.
+  void finish_listing() override {}
   void hint(std::string_view line) override;
 };
 

@@ -52,4 +52,14 @@ void throw_system_error(unsigned long system_error, const std::string& doing,
                   doing + " " + what + ": " + system_message(system_error), where);
 }
 
+void throw_write_error(unsigned long system_error, const std::string& what,
+                       std::source_location where) {
+  if (system_error == ERROR_DISK_FULL || system_error == ERROR_HANDLE_DISK_FULL) {
+    throw run_error(error_number::disk_full,
+                    "the disk is full while writing " + what + ": " + system_message(system_error),
+                    where);
+  }
+  throw_system_error(system_error, "cannot write", what, missing_means::file, where);
+}
+
 }  // namespace leap::windows

@@ -27,4 +27,10 @@ std::string system_message(unsigned long system_error);
                                      missing_means missing = missing_means::file,
                                      std::source_location where = std::source_location::current());
 
+// Throws the error of a write to `what` ("the list file C:\...", "standard
+// output") that failed: 1112 when the disk is full, else as
+// throw_system_error.
+[[noreturn]] void throw_write_error(unsigned long system_error, const std::string& what,
+                                    std::source_location where = std::source_location::current());
+
 }  // namespace leap::windows

@@ -7,7 +7,7 @@
 
 #include "error/run_error.h"
 #include "windows/errors/system_error.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 
 namespace leap::windows {
 
@@ -23,14 +23,8 @@ void set_pending(const std::wstring& name) {
   pending_name = name;
 }
 
-bool disk_full(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
-
-[[noreturn]] void throw_write_error(DWORD error, const std::string& name) {
-  if (disk_full(error)) {
-    throw run_error(error_number::disk_full, "the disk is full while writing the list file " +
-                                                 name + ": " + system_message(error));
-  }
-  throw_system_error(error, "cannot write the list file", name);
+[[noreturn]] void throw_list_write_error(DWORD error, const std::string& name) {
+  throw_write_error(error, "the list file " + name);
 }
 
 class atomic_writer : public file_writer {
@@ -51,18 +45,18 @@ class atomic_writer : public file_writer {
       const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
       DWORD written = 0;
       if (!WriteFile(file_, bytes.data(), chunk, &written, nullptr)) {
-        throw_write_error(GetLastError(), name_);
+        throw_list_write_error(GetLastError(), name_);
       }
-      if (written == 0) throw_write_error(ERROR_DISK_FULL, name_);
+      if (written == 0) throw_list_write_error(ERROR_DISK_FULL, name_);
       bytes.remove_prefix(written);
     }
   }
 
   void finish() override {
-    if (!FlushFileBuffers(file_)) throw_write_error(GetLastError(), name_);
+    if (!FlushFileBuffers(file_)) throw_list_write_error(GetLastError(), name_);
     const HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(file)) throw_write_error(GetLastError(), name_);
+    if (!CloseHandle(file)) throw_list_write_error(GetLastError(), name_);
     if (!MoveFileExW(temporary_.c_str(), system_path(name_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       throw_system_error(GetLastError(), "cannot replace the list file", name_);
@@ -97,7 +91,9 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS && attempt < 100) continue;
-    if (disk_full(error)) throw_write_error(error, name);
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+      throw_list_write_error(error, name);
+    }
     throw_system_error(error, "cannot create the list file", name, missing_means::path);
   }
 }

@@ -28,10 +28,8 @@ drive_info share_of(std::string_view path) {
     }
   }
   std::string designator = "\\\\" + std::string(server) + "\\" + std::string(share);
-  return drive_info{.list_name = list_name,
-                    .designator = designator,
-                    .root = designator + "\\",
-                    .letter = 0};
+  return drive_info{
+      .list_name = list_name, .designator = designator, .root = designator + "\\", .letter = 0};
 }
 
 }  // namespace

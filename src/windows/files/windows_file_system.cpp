@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "windows/errors/system_error.h"
 #include "windows/files/atomic_file.h"
 #include "windows/files/drive_of.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 #include "windows/walk/find_walk.h"
 
 namespace leap::windows {
@@ -102,6 +103,27 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
 
 std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string& name) {
   return replace_file_atomically(name);
+}
+
+void windows_file_system::check_replaceable(const std::string& name) {
+  // The writer, ended unfinished, removes its temporary file; the list file
+  // itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> windows_file_system::file_age(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(system_path(name).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {  // of 100 ns
+    return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                  t.dwLowDateTime);
+  };
+  const long long age = (ticks(now) - ticks(data.ftLastWriteTime)) / 10'000'000;
+  return std::chrono::seconds{std::max(0LL, age)};
 }
 
 void windows_file_system::change_directory(const std::string& path) {

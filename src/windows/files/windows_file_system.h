@@ -18,6 +18,9 @@ class windows_file_system : public file_system {
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
+  // Makes the temporary file a save would write, and removes it again.
+  void check_replaceable(const std::string& name) override;
+  std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
 };
 

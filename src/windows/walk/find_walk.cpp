@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "windows/errors/system_error.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 #include "windows/text/wide_text.h"
 
 namespace leap::windows {
@@ -51,16 +51,15 @@ class find_walk final : public directory_walk {
   }
 
   bool first() {
-    find_ = FindFirstFileExW((dir_ + L"*").c_str(), FindExInfoBasic, &data_,
-                             FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    find_ = FindFirstFileExW((dir_ + L"*").c_str(), FindExInfoBasic, &data_, FindExSearchNameMatch,
+                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find_ != INVALID_HANDLE_VALUE) return true;
     const DWORD error = GetLastError();
     ended_ = true;
     // Nothing in it, not allowed in, or gone since its parent was read:
     // stored by the parent, not walked.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ||
-        error == ERROR_ACCESS_DENIED || error == ERROR_PATH_NOT_FOUND ||
-        error == ERROR_DIRECTORY) {
+        error == ERROR_ACCESS_DENIED || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
       return false;
     }
     fail(error);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "posix/mounts/mount_point.h"
+#include "support/posix/listed_tree.h"
 #include "support/posix/run_command.h"
 #include "support/posix/temp_dir.h"
 
@@ -31,6 +32,12 @@ TEST(Entry, HelpVersionAndInitFollowTheConventions) {
   const auto version = run_command({LEAP_BINARY, "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("leap ", 0), 0u) << version.out;
+  // One version: the banner of a run names the one --version prints.
+  const testing::listed_tree tree({});
+  const auto run =
+      run_command({LEAP_BINARY, "nothing-here"}, tree.environment(LEAP_BINARY), tree.top());
+  const std::string number = version.out.substr(5, version.out.size() - 6);
+  EXPECT_TRUE(contains(run.err, "Directory changer v" + number + " ")) << version.out << run.err;
 
   const auto bad_shell = run_command({LEAP_BINARY, "--init", "tcsh"});
   EXPECT_EQ(bad_shell.status, 2);

@@ -16,10 +16,11 @@ namespace {
 
 struct shell {
   const char* name;
-  std::vector<std::string> argv;  // the script follows as the last argument
-  const char* load;               // the line that loads the function
-  const char* save_pwd;           // writes the shell's directory to the file "where"
-  const char* status;             // the last command's exit status
+  std::vector<std::string> argv;         // the script follows as the last argument
+  std::vector<std::string> interactive;  // reads commands typed on the terminal
+  const char* load;                      // the line that loads the function
+  const char* save_pwd;                  // writes the shell's directory to the file "where"
+  const char* status;                    // the last command's exit status
 };
 
 void PrintTo(const shell& sh, std::ostream* out) { *out << sh.name; }
@@ -28,16 +29,19 @@ const shell kShells[] = {
     // Strict mode, so that the function is known to be safe under it.
     {"bash",
      {"bash", "--norc", "--noprofile", "-c"},
+     {"bash", "--norc", "--noprofile", "-i"},
      "set -euo pipefail; eval \"$(leap --init bash)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
      "$?"},
     {"zsh",
      {"zsh", "-f", "-c"},
+     {"zsh", "-f", "-i"},
      "eval \"$(leap --init zsh)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
      "$?"},
     {"fish",
      {"fish", "--no-config", "-c"},
+     {"fish", "--no-config", "-i"},
      "leap --init fish | source",
      "printf '%s' $PWD > $HOME/where",
      "$status"},
@@ -104,14 +108,51 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
   EXPECT_EQ(where(), tree_.top());
 }
 
-TEST_P(ShellFunction, HelpVersionAndInitPrintTheirTextAndStay) {
-  auto t = start(std::string("leap --version > version; leap --help > help; ") +
-                 "leap --init bash > init; " + GetParam().save_pwd);
+// Ctrl-C reaches the shell as well as the program, so only an interactive
+// shell, which outlives it, shows what the user sees at the next prompt.
+TEST_P(ShellFunction, CtrlCInTheListLeavesStatus130) {
+  const shell& sh = GetParam();
+  testing::pty_options options;
+  options.environment = tree_.environment(LEAP_BINARY);
+  options.working_directory = tree_.top();
+  testing::pty_terminal t(sh.interactive, options);
+  t.send(std::string(sh.load) + "\r");
+  t.send("leap common\r");
+  ASSERT_TRUE(t.wait_for_text(kTitle)) << t.screen_text();
+  t.send("\x03");
+  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen(); })) << t.screen_text();
+  t.send(std::string("echo \"status=") + sh.status + "=\"; " + sh.save_pwd + "\r");
+  EXPECT_TRUE(t.wait_for_text("status=130=")) << t.screen_text();
+  t.send("exit\r");
+  t.wait_exit();
+  EXPECT_EQ(where(), tree_.top());
+}
+
+TEST_P(ShellFunction, OptionsPrintTheirTextAndStay) {
+  auto t =
+      start(std::string("leap --version > version; leap -V > v; leap --help > help; ") +
+            "leap --init bash > init; leap --list unique-target > listed; " + GetParam().save_pwd);
   EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
   EXPECT_EQ(where(), tree_.top());
   EXPECT_EQ(testing::read_file(tree_ / "version").rfind("leap ", 0), 0u);
+  EXPECT_EQ(testing::read_file(tree_ / "v"), testing::read_file(tree_ / "version"));
+  EXPECT_EQ(testing::read_file(tree_ / "listed"), tree_ / (kOdd + "/unique-target\n"));
   EXPECT_NE(testing::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
   EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
+}
+
+// Without the function, the install hint is for the shell that ran the
+// program, not the one $SHELL names (bash, in the tree's environment).
+TEST(InstallHint, NamesTheShellThatRanTheProgram) {
+  const testing::listed_tree tree({"target"});
+  testing::pty_options options;
+  options.environment = tree.environment(LEAP_BINARY);
+  options.working_directory = tree.top();
+  // The "; true" keeps zsh from handing its process over to the program.
+  testing::pty_terminal t({"zsh", "-f", "-c", "leap target; true"}, options);
+  EXPECT_EQ(t.wait_exit(), 0) << t.screen_text();
+  EXPECT_TRUE(t.shows("~/.zshrc")) << t.screen_text();
+  EXPECT_FALSE(t.shows("~/.bashrc")) << t.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, ::testing::ValuesIn(kShells),

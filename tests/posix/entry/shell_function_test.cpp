@@ -41,5 +41,12 @@ TEST(ShellFunction, InstallHintNamesTheLineForTheUsersShell) {
   EXPECT_NE(install_hint("").find("--init bash"), std::string::npos);
 }
 
+TEST(ShellFunction, TheHintIsForTheShellThatRanTheProgram) {
+  EXPECT_EQ(shell_to_advise("zsh", "/bin/bash"), "zsh");
+  EXPECT_EQ(shell_to_advise("-fish", "/bin/bash"), "fish");  // a login shell
+  EXPECT_EQ(shell_to_advise("sudo", "/usr/bin/zsh"), "/usr/bin/zsh");
+  EXPECT_EQ(shell_to_advise("", nullptr), "");
+}
+
 }  // namespace
 }  // namespace leap::posix

@@ -205,6 +205,7 @@ void dos_system::add_file(const std::string& path, const std::string& content,
   dos_entry* parent = find(r.drive, r.names);
   if (parent == nullptr || !parent->is_directory()) throw std::logic_error("no parent for " + path);
   parent->children.push_back(dos_entry{name, attributes, content, {}});
+  written_[full_name(resolve(path))] = clock_;
 }
 
 void dos_system::add_volume_label(char drive, const std::string& label) {
@@ -325,7 +326,16 @@ std::unique_ptr<file_writer> dos_system::replace_file(const std::string& name) {
     e = &parent->children.back();
   }
   e->content.clear();
+  written_[full_name(r)] = clock_;
   return std::make_unique<dos_writer>(*this, *e, r.drive, full_name(r));
+}
+
+std::optional<std::chrono::seconds> dos_system::file_age(const std::string& name) {
+  const auto r = resolve(name);
+  const dos_entry* e = find(r.drive, r.names);
+  const auto written = written_.find(full_name(r));
+  if (e == nullptr || e->is_directory() || written == written_.end()) return std::nullopt;
+  return clock_ - written->second;
 }
 
 void dos_system::change_directory(const std::string& path) {

@@ -8,6 +8,7 @@
 // the list file and searched no directory".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,6 +66,8 @@ class dos_system : public file_system, public process {
   void set_command_tail(const std::string& raw_tail) { tail_ = raw_tail; }
   void set_program_file(const std::string& full_name) { program_file_ = full_name; }
   void set_dos_version(int major) { dos_major_ = major; }
+  // The clock that dates the files written: moves it on by `time`.
+  void advance_clock(std::chrono::seconds time) { clock_ += time; }
 
   enum class call { open, create, search };
   // The call on that path fails with the MS-DOS code (a search failure names
@@ -97,6 +100,8 @@ class dos_system : public file_system, public process {
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
+  void check_replaceable(const std::string&) override {}
+  std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
 
   // --- process ----------------------------------------------------------------
@@ -104,10 +109,14 @@ class dos_system : public file_system, public process {
   program_location_info program_location() override;
   void prepare_home_directory(const std::string&) override {}
   void hand_over_directory(const std::string& path) override;
+  void print_listed_path(std::string_view path) override { listed.emplace_back(path); }
+  void finish_listing() override {}
   void hint(std::string_view line) override { hints.emplace_back(line); }
 
   // Every hint given, in order (the PC program gives none).
   std::vector<std::string> hints;
+  // Every path of a listing, in order.
+  std::vector<std::string> listed;
 
  private:
   friend class dos_directory_walk;
@@ -138,6 +147,8 @@ class dos_system : public file_system, public process {
   std::string tail_;
   std::string program_file_ = "C:\\LEAP\\LEAP.EXE";
   int dos_major_ = 6;
+  std::chrono::seconds clock_{0};
+  std::map<std::string, std::chrono::seconds> written_;  // by full name
   std::map<std::pair<call, std::string>, int> failures_;
   std::vector<std::string> log_;
 };

@@ -60,6 +60,7 @@ class sim_display : public display {
   void move_inline_cursor(position) override {}
   void write_inline_at(position, std::string_view) override {}
   void write_report(std::string_view) override {}
+  void flush() override {}
   screen_cells& begin_windows() override { return screen_; }
   // Where the screen changed size, it is blank at its new size from here on.
   screen_cells& renew_windows() override;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 #include "windows/text/wide_text.h"
 
 namespace leap::testing {

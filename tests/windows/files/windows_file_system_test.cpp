@@ -9,7 +9,7 @@
 #include "error/run_error.h"
 #include "support/errors/expect_run_error.h"
 #include "support/windows/temp_folder.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 
 namespace leap::windows {
 namespace {

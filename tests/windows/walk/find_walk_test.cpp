@@ -12,7 +12,7 @@
 
 #include "leap/scan_tree.h"
 #include "support/windows/temp_folder.h"
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 #include "windows/files/windows_file_system.h"
 #include "windows/text/wide_text.h"
 

@@ -1,4 +1,4 @@
-#include "windows/files/system_path.h"
+#include "windows/text/system_path.h"
 
 #include "windows/text/wide_text.h"
 

@@ -1,8 +1,7 @@
-// Drives, stored paths and the names the system is given for them.
-#include <gtest/gtest.h>
-
+// The drive of a stored path.
 #include "windows/files/drive_of.h"
-#include "windows/files/system_path.h"
+
+#include <gtest/gtest.h>
 
 namespace leap::windows {
 namespace {
@@ -30,19 +29,6 @@ TEST(WindowsDrive, IsTheLetterOrTheShareOfThePath) {
     EXPECT_EQ(d.root, c.root);
     EXPECT_EQ(d.letter, c.letter);
   }
-}
-
-TEST(WindowsPath, LongPathsGoThroughTheLongFormAndAreStoredWithout) {
-  EXPECT_EQ(long_form("C:\\DOS"), L"\\\\?\\C:\\DOS");
-  EXPECT_EQ(long_form("\\\\server\\share\\x"), L"\\\\?\\UNC\\server\\share\\x");
-  EXPECT_EQ(long_form("relative"), L"relative");
-  EXPECT_EQ(system_path("C:\\DOS"), L"C:\\DOS");
-  const std::string deep = "C:\\" + std::string(300, 'x');
-  EXPECT_EQ(system_path(deep), L"\\\\?\\" + std::wstring(deep.begin(), deep.end()));
-
-  EXPECT_EQ(stored_path(L"\\\\?\\C:\\DOS"), "C:\\DOS");
-  EXPECT_EQ(stored_path(L"\\\\?\\UNC\\server\\share"), "\\\\server\\share");
-  EXPECT_EQ(stored_path(L"c:\\Work"), "C:\\Work");  // the letter upper case, the rest kept
 }
 
 }  // namespace

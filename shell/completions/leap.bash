@@ -1,0 +1,16 @@
+# Completion of leap's options in bash; installed where bash-completion
+# looks for it, or loaded with: source leap.bash
+_leap() {
+  local cur=${COMP_WORDS[COMP_CWORD]} first=${COMP_WORDS[1]:-}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    # Only a word that begins like an option: any other word is search text.
+    [[ $cur == -* ]] || return 0
+    mapfile -t COMPREPLY < <(compgen -W '--help --version --init --update --list -h -V --' -- "$cur")
+  elif ((COMP_CWORD == 2)) && [[ $first == --init ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'bash zsh fish' -- "$cur")
+  elif ((COMP_CWORD == 2)) && [[ $first == --list && $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W '-0 --' -- "$cur")
+  fi
+}
+complete -F _leap leap

@@ -1,0 +1,58 @@
+#include "leap/scripted_runs.h"
+
+#include <string>
+
+#include "leap/directory_list.h"
+#include "leap/scan_tree.h"
+#include "text/path_matcher.h"
+
+namespace leap {
+
+namespace {
+
+// The list file of the current drive, the home directory recorded first as
+// every run does.
+std::string current_list_file(platform& p, record_store& store, const drive_info& drive) {
+  store.append_record(record_kind::path, p.proc.program_location().home_directory);
+  return list_file_name(store, drive.list_name);
+}
+
+bool has_screen(platform& p) {
+  const extent size = p.screen.screen_size();
+  return size.rows > 0 && size.cols > 0;
+}
+
+}  // namespace
+
+void update_list(platform& p, record_store& store) {
+  const drive_info drive = p.fs.current_drive();
+  const std::string list = current_list_file(p, store, drive);
+  check_list_writable(p.fs, p.proc, store, list);
+  store.append_record(record_kind::directories, drive.root);
+  if (has_screen(p)) {
+    scan_tree(p, store, drive.designator);
+  } else {
+    walk_tree(
+        p.fs.walk_drive(drive.designator), drive.designator,
+        [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
+        [&](const std::string& sub) { store.append_record(record_kind::directories, sub); });
+  }
+  save_directory_list(p.fs, p.proc, store, list);
+}
+
+std::size_t print_list(platform& p, record_store& store, std::string_view text) {
+  const drive_info drive = p.fs.current_drive();
+  load_directory_list(p.fs, store, current_list_file(p, store, drive));
+  const std::string wanted = p.chars.to_upper(text);
+  const path_matcher matcher(p.chars, wanted);
+  std::size_t listed = 0;
+  for (const std::string_view path : store.records(record_kind::directories)) {
+    if (!wanted.empty() && !matcher.matches(path)) continue;
+    p.proc.print_listed_path(path);
+    ++listed;
+  }
+  p.proc.finish_listing();
+  return listed;
+}
+
+}  // namespace leap

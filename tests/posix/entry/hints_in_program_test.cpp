@@ -1,0 +1,83 @@
+// The hints of the real program on standard error, and a list directory
+// that cannot be written found before the walk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "posix/mounts/mount_point.h"
+#include "support/posix/listed_tree.h"
+#include "support/posix/run_command.h"
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+using testing::run_command;
+
+std::string last_line(const std::string& text) {
+  const auto end = text.ends_with('\n') ? text.size() - 1 : text.size();
+  const auto start = text.rfind('\n', end - 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start + 1));
+}
+
+TEST(HintsInProgram, NoMatchComesAfterTheBannerAndNamesTheList) {
+  const testing::listed_tree tree({"alpha"});
+  const std::string mount = posix::mount_point_of(tree.top());
+  const auto r =
+      run_command({LEAP_BINARY, "no-such-dir"}, tree.environment(LEAP_BINARY), tree.top());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(last_line(r.err), "leap: no directory in the list of " + mount +
+                                  " contains \"NO-SUCH-DIR\" (list made just now); leap /rr "
+                                  "walks " +
+                                  mount + " again");
+  EXPECT_NE(r.err.find("Directory changer"), std::string::npos) << r.err;
+}
+
+TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
+  const testing::listed_tree tree({"alpha", "alpha/gone"});
+  ASSERT_EQ(::rmdir((tree / "alpha/gone").c_str()), 0);
+  const auto r = run_command({LEAP_BINARY, "gone"}, tree.environment(LEAP_BINARY), tree.top());
+  EXPECT_EQ(r.status, 91);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("7003"), std::string::npos) << r.err;
+  EXPECT_EQ(last_line(r.err), "leap: " + (tree / "alpha/gone") +
+                                  " is listed but no longer exists: the list is out of date; "
+                                  "leap /rr walks the drive again");
+}
+
+// The list directory on a read-only file system: the run ends with the
+// error of the save before it reads a single directory, with or without a
+// terminal.
+TEST(HintsInProgram, AnUnwritableListDirectoryIsFoundBeforeTheWalk) {
+  testing::temp_dir dir;
+  testing::make_directories(dir / "drive");
+  testing::make_directories(dir / "cache");
+  testing::tmpfs_mount drive(dir / "drive", "64k");
+  testing::tmpfs_mount cache(dir / "cache", "64k");
+  if (!drive.mounted() || !cache.mounted()) GTEST_SKIP() << cache.why_not();
+  testing::make_directories(dir / "drive/a/b");
+  testing::make_directories(dir / "cache/leap");
+  ASSERT_TRUE(cache.remount(true));
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+  for (const char* option : {"/rr", "--update"}) {
+    SCOPED_TRACE(option);
+    const auto r = run_command({LEAP_BINARY, option}, env, dir / "drive");
+    EXPECT_EQ(r.status, 7019 % 256) << r.err;
+    EXPECT_NE(r.err.find("cannot create the list file " + (dir / "cache/leap/")), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Searching"), std::string::npos) << r.err;  // nothing walked
+  }
+  // On a terminal, where a walk would show its progress line at once.
+  testing::pty_options options;
+  options.environment.push_back(env[0]);
+  options.working_directory = dir / "drive";
+  options.cols = 240;
+  testing::pty_terminal t({LEAP_BINARY, "/rr"}, options);
+  EXPECT_EQ(t.wait_exit(), 7019 % 256);
+  EXPECT_TRUE(t.shows("cannot create the list file " + (dir / "cache/leap/"))) << t.screen_text();
+  EXPECT_EQ(t.output().find("Searching"), std::string::npos) << t.screen_text();
+}
+
+}  // namespace
+}  // namespace leap

@@ -1,0 +1,112 @@
+// `leap --update` and `leap --list` as scripts run them: no terminal, the
+// answer on standard output, nothing else there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "posix/mounts/mount_point.h"
+#include "support/posix/listed_tree.h"
+#include "support/posix/run_command.h"
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+using testing::run_command;
+
+TEST(ScriptedRuns, UpdateRewritesTheListQuietly) {
+  testing::temp_dir dir;
+  testing::make_directories(dir / "drive");
+  testing::tmpfs_mount drive(dir / "drive", "1m");
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  testing::make_directories(dir / "drive/alpha/src");
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+  const std::string list =
+      dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
+
+  const auto first = run_command({LEAP_BINARY, "--update"}, env, dir / "drive/alpha");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");  // no terminal: no progress line, no banner
+  const std::string root = dir / "drive";
+  EXPECT_EQ(testing::read_file(list), testing::list_file_line(root) +
+                                          testing::list_file_line(root + "/alpha") +
+                                          testing::list_file_line(root + "/alpha/src"));
+
+  // A later update sees what was made since.
+  testing::make_directories(dir / "drive/beta");
+  EXPECT_EQ(run_command({LEAP_BINARY, "--update"}, env, dir / "drive").status, 0);
+  EXPECT_NE(testing::read_file(list).find(testing::list_file_line(root + "/beta")),
+            std::string::npos);
+}
+
+class ScriptedList : public ::testing::Test {
+ protected:
+  ScriptedList() : tree_({"Projects", "projects/leap", "notes", "odd\x1b[31mname"}) {}
+  testing::command_result list(std::vector<std::string> args) {
+    args.insert(args.begin(), {LEAP_BINARY, "--list"});
+    return run_command(args, tree_.environment(LEAP_BINARY), tree_.top());
+  }
+  testing::listed_tree tree_;
+};
+
+TEST_F(ScriptedList, PrintsTheMatchesInListOrderAsStored) {
+  const auto all = list({});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.out, tree_.top() + "\n" + (tree_ / "Projects\n") + (tree_ / "projects/leap\n") +
+                         (tree_ / "notes\n") + (tree_ / "odd\x1b[31mname\n"));
+  EXPECT_EQ(all.err, "");  // no banner, no window
+
+  const auto some = list({"PROJ"});
+  EXPECT_EQ(some.status, 0);
+  EXPECT_EQ(some.out, (tree_ / "Projects\n") + (tree_ / "projects/leap\n"));
+
+  const auto nul = list({"-0", "proj"});
+  EXPECT_EQ(nul.out, (tree_ / "Projects") + '\0' + (tree_ / "projects/leap") + '\0');
+}
+
+TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
+  const auto none = list({"nothing-like-this"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "");
+
+  testing::temp_dir empty_cache;
+  const auto no_list =
+      run_command({LEAP_BINARY, "--list"}, {"XDG_CACHE_HOME=" + empty_cache.path()}, tree_.top());
+  EXPECT_EQ(no_list.status, 90);
+  EXPECT_EQ(no_list.out, "");
+  EXPECT_NE(no_list.err.find("7002"), std::string::npos) << no_list.err;
+  // Listing never walks, so it writes no list either.
+  EXPECT_TRUE(testing::list_names(empty_cache.path()).empty());
+}
+
+// On a terminal a name cannot drive it: its control characters are shown.
+TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
+  testing::pty_options options;
+  options.environment = tree_.environment(LEAP_BINARY);
+  options.working_directory = tree_.top();
+  options.cols = 240;
+  testing::pty_terminal t({LEAP_BINARY, "--list", "odd"}, options);
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_TRUE(t.shows(tree_ / "odd\\e[31mname")) << t.screen_text();
+  EXPECT_EQ(t.output().find('\x1b'), std::string::npos);
+}
+
+// A full disk under standard output: the listing, or the chosen path that
+// the shell function would read, is lost, so the run must not end with 0.
+TEST_F(ScriptedList, OutputThatCannotBeWrittenIsError1112) {
+  for (const char* args : {"--list", "--list -0 proj", "projects/leap"}) {
+    SCOPED_TRACE(args);
+    const auto r = run_command(
+        {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", LEAP_BINARY},
+        tree_.environment(LEAP_BINARY), tree_.top());
+    EXPECT_EQ(r.status, 1112 % 256) << r.err;
+    EXPECT_NE(r.err.find("the disk is full while writing standard output"), std::string::npos)
+        << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace leap
