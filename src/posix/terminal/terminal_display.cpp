@@ -14,12 +14,13 @@
 
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
-#include "posix/terminal/inline_output.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
-#include "window/utf8_glyphs.h"
+#include "posix/terminal/write_fully.h"
 #include "text/utf8.h"
+#include "window/inline_output.h"
+#include "window/utf8_glyphs.h"
 
 namespace leap::posix {
 
@@ -127,8 +128,9 @@ class terminal_display::raw_scope {
 terminal_display::terminal_display(int fd)
     : fd_(fd),
       utf8_(locale_is_utf8()),
-      inline_(fd >= 0 ? fd : STDERR_FILENO,
-              fd >= 0 ? inline_style::ansi : inline_style::no_terminal),
+      inline_(
+          [out = fd >= 0 ? fd : STDERR_FILENO](std::string_view text) { write_fully(out, text); },
+          fd >= 0 ? inline_style::ansi : inline_style::no_terminal),
       renderer_(utf8_) {
   install_interrupt_handlers();
   if (fd_ < 0) return;

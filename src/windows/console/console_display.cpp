@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "text/utf8.h"
+#include "window/inline_output.h"
 #include "window/utf8_glyphs.h"
 #include "windows/console/console_cells.h"
 #include "windows/console/console_keys.h"
 #include "windows/console/console_output.h"
 #include "windows/console/control_handler.h"
-#include "windows/console/inline_text.h"
 #include "windows/text/wide_text.h"
 
 namespace leap::windows {
@@ -71,7 +71,7 @@ class console_display : public display {
   DWORD found_input_mode_ = 0;
   bool have_input_mode_ = false;
   CONSOLE_CURSOR_INFO found_cursor_{};
-  inline_text inline_;
+  inline_output inline_;
   std::string scratch_;
 
   std::mutex drawing_;  // held while the console is drawn on, and by give_back for good
@@ -87,14 +87,16 @@ class console_display : public display {
 console_display::console_display()
     : out_(open_console(L"CONOUT$")),
       in_(open_console(L"CONIN$")),
-      inline_([this](std::string_view text) { send(text); }) {
+      // Without a console the text goes to standard error, most often a file.
+      inline_([this](std::string_view text) { send(text); },
+              has_console() ? inline_style::plain : inline_style::no_terminal) {
   install_control_handler();
   if (in_ != INVALID_HANDLE_VALUE) have_input_mode_ = GetConsoleMode(in_, &found_input_mode_) != 0;
   if (has_console()) GetConsoleCursorInfo(out_, &found_cursor_);
 }
 
 console_display::~console_display() {
-  inline_.flush();
+  inline_.finish();
   if (in_windows_) end_windows();
   if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
   if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
@@ -163,11 +165,11 @@ void console_display::write_inline_at(position at, std::string_view text) {
 }
 
 void console_display::write_report(std::string_view text) {
-  inline_.flush();
-  // On the console the report starts on a line of its own, whatever the
-  // cursor stands on (a progress line ends with "\r").
-  const bool console = is_console(STD_ERROR_HANDLE);
-  std::string report = console ? "\n" : "";
+  // The progress line goes; where it stood, the report starts on a row of
+  // its own. Elsewhere on the console it starts on a new line, whatever the
+  // cursor stands on; in a file it is just its lines.
+  const bool at_line_start = inline_.finish();
+  std::string report = is_console(STD_ERROR_HANDLE) && !at_line_start ? "\n" : "";
   report.append(terminal_safe(text, scratch_));
   write_text(STD_ERROR_HANDLE, report);
 }

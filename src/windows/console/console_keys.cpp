@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/utf8.h"
+
 namespace leap::windows {
 
 namespace {
@@ -95,17 +97,7 @@ std::vector<int> alt_with(std::uint16_t vk) {
 
 std::vector<int> utf8_codes(char32_t c) {
   std::string bytes;
-  const auto put = [&](char32_t v) { bytes.push_back(static_cast<char>(v)); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6)), put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12)), put(0x80 | ((c >> 6) & 0x3F)), put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18)), put(0x80 | ((c >> 12) & 0x3F)), put(0x80 | ((c >> 6) & 0x3F)),
-        put(0x80 | (c & 0x3F));
-  }
+  utf8_append(bytes, c);
   std::vector<int> codes;
   for (const char b : bytes) codes.push_back(static_cast<unsigned char>(b));
   return codes;

@@ -1,5 +1,7 @@
 #include "windows/text/wide_text.h"
 
+#include "text/utf8.h"
+
 namespace leap::windows {
 
 namespace {
@@ -8,20 +10,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-void append_utf8(std::string& out, char32_t c) {
-  const auto put = [&](char32_t v) { out.push_back(static_cast<char>(v)); };
-  if (c < 0x80) {
-    put(c);
-  } else if (c < 0x800) {
-    put(0xC0 | (c >> 6)), put(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    put(0xE0 | (c >> 12)), put(0x80 | ((c >> 6) & 0x3F)), put(0x80 | (c & 0x3F));
-  } else {
-    put(0xF0 | (c >> 18)), put(0x80 | ((c >> 12) & 0x3F)), put(0x80 | ((c >> 6) & 0x3F)),
-        put(0x80 | (c & 0x3F));
-  }
-}
 
 void append_utf16(std::wstring& out, char32_t c) {
   if (c < 0x10000) {
@@ -70,12 +58,12 @@ std::string to_utf8(std::wstring_view wide) {
     if (is_high_surrogate(c) && i + 1 < wide.size()) {
       const auto next = static_cast<char32_t>(static_cast<char16_t>(wide[i + 1]));
       if (is_low_surrogate(next)) {
-        append_utf8(out, 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00));
+        utf8_append(out, 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00));
         ++i;
         continue;
       }
     }
-    append_utf8(out, c);  // a lone surrogate too, as its three-byte form
+    utf8_append(out, c);  // a lone surrogate too, as its three-byte form
   }
   return out;
 }

@@ -1,4 +1,5 @@
-// Text written at a terminal's cursor with no window open, coalesced so that
+// Text written at a terminal's (or console's) cursor with no window open,
+// coalesced so that
 // a walk writing a progress line per directory (a million of them) costs
 // little: the terminal gets new text at most every 30 ms or so, and a
 // pending progress line ("...\r") that the next one replaces is not sent.
@@ -17,10 +18,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace leap::posix {
+namespace leap {
 
 // Where the text goes and what it may contain.
 enum class inline_style {
@@ -36,9 +38,10 @@ class inline_output {
   // The width a progress line is cut to without a terminal.
   static constexpr int kColumnsWithoutTerminal = 80;
 
-  // `fd` is where the text goes (the terminal, or standard error without
-  // one).
-  inline_output(int fd, inline_style style) : fd_(fd), style_(style) {}
+  // `send` writes the text where it goes (the terminal, or standard error
+  // without one).
+  inline_output(std::function<void(std::string_view)> send, inline_style style)
+      : send_(std::move(send)), style_(style) {}
   ~inline_output() { flush(); }
   inline_output(const inline_output&) = delete;
   inline_output& operator=(const inline_output&) = delete;
@@ -65,7 +68,7 @@ class inline_output {
   void release_held_progress();
   void send();
 
-  int fd_;
+  std::function<void(std::string_view)> send_;
   inline_style style_;
   std::string pending_;
   // Where the progress line that ends pending_ starts, if one does.
@@ -76,9 +79,4 @@ class inline_output {
   clock::time_point last_sent_{};
 };
 
-// Writes all of `bytes` to `fd`, retrying after interruptions; a terminal
-// that has gone away takes nothing and is not an error here (reading keys
-// from it ends the run).
-void write_fully(int fd, std::string_view bytes);
-
-}  // namespace leap::posix
+}  // namespace leap

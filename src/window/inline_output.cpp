@@ -1,14 +1,10 @@
-#include "posix/terminal/inline_output.h"
-
-#include <errno.h>
-#include <poll.h>
-#include <unistd.h>
+#include "window/inline_output.h"
 
 #include <algorithm>
 
 #include "window/utf8_glyphs.h"
 
-namespace leap::posix {
+namespace leap {
 
 namespace {
 
@@ -44,22 +40,6 @@ cut_text cut_to_columns(std::string_view text, int columns) {
 }
 
 }  // namespace
-
-void write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
-    } else {
-      return;
-    }
-  }
-}
 
 void inline_output::write_progress(std::string_view line, int columns) {
   line.remove_suffix(1);  // the "\r"
@@ -116,7 +96,7 @@ void inline_output::write(std::string_view text, int columns, clock::time_point 
 
 void inline_output::send() {
   if (pending_.empty()) return;
-  write_fully(fd_, pending_);
+  send_(pending_);
   pending_.clear();
   progress_at_ = std::string::npos;
 }
@@ -134,4 +114,4 @@ bool inline_output::finish() {
   return clears;
 }
 
-}  // namespace leap::posix
+}  // namespace leap

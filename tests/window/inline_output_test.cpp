@@ -1,33 +1,27 @@
 // Coalescing of inline text: fewer writes, the same screen at the end.
-#include "posix/terminal/inline_output.h"
+#include "window/inline_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
+#include <utility>
 
-namespace leap::posix {
+namespace leap {
 namespace {
 
 class InlineOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
-  void TearDown() override {
-    close(fds_[0]);
-    close(fds_[1]);
+  // What was sent since the last call.
+  std::string sent() { return std::exchange(sent_, {}); }
+  inline_output make(inline_style style) {
+    return inline_output([this](std::string_view text) { sent_ += text; }, style);
   }
-  std::string sent() {
-    std::string bytes(65536, '\0');
-    const ssize_t n = read(fds_[0], bytes.data(), bytes.size());
-    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return bytes;
-  }
-  int fds_[2];
+  std::string sent_;
   inline_output::clock::time_point start = inline_output::clock::now();
 };
 
 TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
-  inline_output out(fds_[1], inline_style::ansi);
+  inline_output out = make(inline_style::ansi);
   out.write("Searching..A     \r", 80, start);  // the first goes at once
   EXPECT_EQ(sent(), "Searching..A     \x1b[K\r");
   out.write("Searching..BB    \r", 80, start);
@@ -39,7 +33,7 @@ TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
 }
 
 TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
-  inline_output out(fds_[1], inline_style::ansi);
+  inline_output out = make(inline_style::ansi);
   out.write("0123456789\r", 10, start);  // as wide as the terminal: it would wrap
   EXPECT_EQ(sent(), "012345678\x1b[K\r");
   out.write("ab\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97\xe5\xad\x97xyz\r", 10,
@@ -49,7 +43,7 @@ TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
 }
 
 TEST_F(InlineOutputTest, OnATerminalTextAfterAProgressLineClearsItAndSoDoesTheEnd) {
-  inline_output out(fds_[1], inline_style::ansi);
+  inline_output out = make(inline_style::ansi);
   out.write("Searching../a/long/path\r", 80, start);
   out.write("LEAP - banner\n", 80, start);
   out.write("Searching..X\r", 80, start);
@@ -61,7 +55,7 @@ TEST_F(InlineOutputTest, OnATerminalTextAfterAProgressLineClearsItAndSoDoesTheEn
 }
 
 TEST_F(InlineOutputTest, OnATerminalWithoutEscapeSequencesBlanksDoTheClearing) {
-  inline_output out(fds_[1], inline_style::plain);
+  inline_output out = make(inline_style::plain);
   out.write("Searching..LONGER\r", 10, start);
   out.write("Searching..S\r", 20, start + inline_output::kInterval);
   out.write("\n", 20, start + inline_output::kInterval);
@@ -75,7 +69,7 @@ TEST_F(InlineOutputTest, OnATerminalWithoutEscapeSequencesBlanksDoTheClearing) {
 }
 
 TEST_F(InlineOutputTest, WithoutATerminalOnlyTheNewestProgressLineIsWrittenAsAWholeLine) {
-  inline_output out(fds_[1], inline_style::no_terminal);
+  inline_output out = make(inline_style::no_terminal);
   out.write("x\n", 0, start);
   sent();
   out.write("Searching..BB    \r", 0, start);
@@ -88,4 +82,4 @@ TEST_F(InlineOutputTest, WithoutATerminalOnlyTheNewestProgressLineIsWrittenAsAWh
 }
 
 }  // namespace
-}  // namespace leap::posix
+}  // namespace leap
