@@ -6,7 +6,8 @@
 set(LEAP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
 add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/googletest ${CMAKE_BINARY_DIR}/googletest)
 
-file(GLOB_RECURSE LEAP_TEST_SUPPORT CONFIGURE_DEPENDS support/pc/*.cpp support/errors/*.cpp support/windows/*.cpp)
+file(GLOB_RECURSE LEAP_TEST_SUPPORT CONFIGURE_DEPENDS support/pc/*.cpp support/errors/*.cpp support/lists/*.cpp
+  support/windows/*.cpp)
 add_library(leap_test_support STATIC ${LEAP_TEST_SUPPORT})
 target_include_directories(leap_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(leap_test_support PUBLIC leap_windows gtest)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lists/list_file_line.h"
 #include "support/windows/temp_folder.h"
 #include "windows/entry/shell_init.h"
 #include "windows/text/wide_text.h"
@@ -25,15 +26,6 @@ std::wstring program_folder() {
   return path;
 }
 
-std::string list_file_line(const std::string& path) {
-  std::string line = "directories(\"";
-  for (const char c : path) {
-    if (c == '\\' || c == '"') line += '\\';
-    line += c;
-  }
-  return line + "\")\r\n";
-}
-
 class CmdGlue : public ::testing::Test {
  protected:
   // Makes the folders, each below the temporary folder, and the drive's list
@@ -42,7 +34,7 @@ class CmdGlue : public ::testing::Test {
     std::string list;
     for (const std::string& relative : relative_dirs) {
       testing::make_folders(top_ / relative);
-      list += list_file_line(top_ / relative);
+      list += testing::list_file_line(top_ / relative);
     }
     testing::make_folders(top_ / "lists\\leap");
     testing::write_file(top_ / ("lists\\leap\\" + top_.path().substr(0, 1) + "_drive.dat"), list);
