@@ -7,6 +7,9 @@ namespace leap {
 run_error::run_error(int number, const std::string& message, std::source_location where)
     : std::runtime_error(message), number_(number), place_(routine_name(where.function_name())) {}
 
+run_error::run_error(int number, const std::string& message, run_step step)
+    : std::runtime_error(message), number_(number), place_(step.name) {}
+
 std::string routine_name(const char* function_signature) {
   std::string_view s(function_signature);
   // Cut the parameter list at the first "(".

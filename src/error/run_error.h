@@ -3,11 +3,18 @@
 // Thrown where a step fails, never caught on the way, and caught once at the
 // top by the error report, which prints the number, the message and the place
 // and ends the run with exit status number % 256.
+//
+// The place is the routine of the run that failed, as a user reads it
+// ("load_directory_list", "scan_tree", "open_window"), never a helper inside
+// it. It is fixed when the error is made and travels with it, so an error
+// made on a worker thread of the walk names its place as well as one made on
+// the main thread.
 #pragma once
 
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace leap {
 
@@ -33,14 +40,40 @@ inline constexpr int path_not_found = 7003;
 inline constexpr int access_denied = 7005;
 }  // namespace error_number
 
+// A routine of the run, named outright. A platform service raises its errors
+// in the name of the routine it serves: reading a list file fails in
+// load_directory_list, whichever system call of the backend it was.
+struct run_step {
+  std::string_view name;
+};
+
+namespace steps {
+inline constexpr run_step leap_main{"leap_main"};
+inline constexpr run_step dispatch_command{"dispatch_command"};
+inline constexpr run_step file_exists{"file_exists"};
+inline constexpr run_step load_directory_list{"load_directory_list"};
+inline constexpr run_step save_directory_list{"save_directory_list"};
+inline constexpr run_step scan_tree{"scan_tree"};
+inline constexpr run_step change_directory{"change_directory"};
+inline constexpr run_step print_list{"print_list"};
+}  // namespace steps
+
 class run_error : public std::runtime_error {
  public:
   // `message` says in words what went wrong and names the file or thing.
-  run_error(int number, const std::string& message,
-            std::source_location where = std::source_location::current());
+  // Every error says where it arose; there is no default, so that no raising
+  // site can name itself by accident.
+  //
+  // The place as the function `where` lies in: std::source_location::current()
+  // in the routine that fails, or, in a helper that raises for its caller,
+  // the caller's location (a parameter of the helper that defaults to
+  // std::source_location::current()), passed on.
+  run_error(int number, const std::string& message, std::source_location where);
+  // The place named outright, for a platform service.
+  run_error(int number, const std::string& message, run_step step);
 
   int number() const { return number_; }
-  // The routine that raised the error, as a bare name ("load_directory_list").
+  // The routine that failed, as a bare name ("load_directory_list").
   const std::string& place() const { return place_; }
 
  private:

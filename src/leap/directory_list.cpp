@@ -11,11 +11,14 @@ namespace {
 
 constexpr std::string_view record_name = "directories";
 
-// Where a line's parse stopped, for the error message.
+// Where a line's parse stopped, for the error message. A malformed line is
+// the load's failure, wherever in the loader it was found.
 [[noreturn]] void syntax_error(int number, const std::string& file_name, std::size_t line_number,
                                const std::string& what) {
-  throw run_error(number, "malformed line " + std::to_string(line_number) + " in the list file " +
-                              file_name + ": " + what);
+  throw run_error(number,
+                  "malformed line " + std::to_string(line_number) + " in the list file " +
+                      file_name + ": " + what,
+                  steps::load_directory_list);
 }
 
 // The index of the first double quote or backslash from `at`, or the line's

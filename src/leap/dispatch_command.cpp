@@ -79,7 +79,8 @@ std::optional<std::string> rescan_only(const run& r) {
 std::optional<std::string> rescan_then_text(const run& r) {
   if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
   r.full_rescan_and_save();
-  return std::string(r.command_line.substr(4));
+  const std::string_view after = r.command_line.substr(rescan_option.size());
+  return std::string(after.substr(r.p.chars.character_length(after)));
 }
 
 // A first token, and "/RR" somewhere after it: walk and save; the token is

@@ -44,7 +44,10 @@ int run_reported(platform& p, const std::string& changing_to, Body body) {
     }
     return status;
   } catch (const std::bad_alloc&) {
-    return report(p, error_number::memory_exhausted, "leap_main", "out of memory");
+    // Memory runs out in whatever step asks for it; the run is all that can
+    // be named.
+    return report(p, error_number::memory_exhausted, std::string(steps::leap_main.name),
+                  "out of memory");
   }
 }
 

@@ -37,4 +37,9 @@ bool utf8_charset::is_letter(unsigned char byte) const {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || byte >= 0x80;
 }
 
+std::size_t utf8_charset::character_length(std::string_view text) const {
+  const std::size_t length = utf8_sequence_length(text);
+  return length == 0 ? 1 : length;
+}
+
 }  // namespace leap

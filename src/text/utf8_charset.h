@@ -15,6 +15,7 @@ class utf8_charset : public charset {
   std::string to_lower(std::string_view character) const override;
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
+  std::size_t character_length(std::string_view text) const override;
 };
 
 }  // namespace leap

@@ -139,11 +139,13 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
                                int row, int col, int height, int width) {
   if (number < 1 || number > kMaxWindowNumber) {
     throw run_error(error_number::bad_window_number,
-                    "window number " + std::to_string(number) + " is outside 1 to 127");
+                    "window number " + std::to_string(number) + " is outside 1 to 127",
+                    std::source_location::current());
   }
   if (const std::string_view why = device_.why_no_windows(); !why.empty()) {
     throw run_error(error_number::window_does_not_fit,
-                    "window " + std::to_string(number) + " cannot be shown: " + std::string(why));
+                    "window " + std::to_string(number) + " cannot be shown: " + std::string(why),
+                    std::source_location::current());
   }
   const extent screen = screen_extent();
   const int least = frame_attr != 0 ? 3 : 1;
@@ -153,13 +155,15 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
   if (!fits) {
     if (screen.rows == 0 || screen.cols == 0) {
       throw run_error(error_number::window_does_not_fit,
-                      "there is no terminal to show window " + std::to_string(number) + " on");
+                      "there is no terminal to show window " + std::to_string(number) + " on",
+                      std::source_location::current());
     }
     throw run_error(error_number::window_does_not_fit,
                     "window " + std::to_string(number) + " of " + std::to_string(height) + " x " +
                         std::to_string(width) + " cells at " + describe(row, col) +
                         " does not fit the screen of " + std::to_string(screen.rows) + " x " +
-                        std::to_string(screen.cols));
+                        std::to_string(screen.cols),
+                    std::source_location::current());
   }
   if (grid_ == nullptr) grid_ = &device_.begin_windows();
 
@@ -185,7 +189,8 @@ void window_layer::restore_beneath(const window& w) {
 
 void window_layer::close_window() {
   if (windows_.empty()) {
-    throw run_error(error_number::no_window_to_close, "there is no window to close");
+    throw run_error(error_number::no_window_to_close, "there is no window to close",
+                    std::source_location::current());
   }
   restore_beneath(windows_.back());
   windows_.pop_back();
@@ -255,7 +260,8 @@ void window_layer::move_cursor(int row, int col) {
   if (row < 0 || row >= a.rows || col < 0 || col > a.cols) {
     throw run_error(error_number::outside_window,
                     "cursor position " + describe(row, col) + " is outside the current window of " +
-                        std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells");
+                        std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells",
+                    std::source_location::current());
   }
   if (a.inline_terminal) {
     device_.move_inline_cursor({row, col});

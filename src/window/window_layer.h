@@ -138,7 +138,8 @@ class window_layer {
     std::size_t length = 0;  // of the conversion's text
   };
   static std::optional<string_spec> parse_spec(std::string_view format);
-  void append_formatted(std::string_view format, std::initializer_list<std::string_view> args);
+  void append_formatted(std::string_view format, std::initializer_list<std::string_view> args,
+                        std::source_location where = std::source_location::current());
   void append_argument(const string_spec& spec, std::string_view arg);
 
   display& device_;

@@ -114,7 +114,8 @@ void window_layer::write_text(std::string_view text) {
 }
 
 void window_layer::append_formatted(std::string_view format,
-                                    std::initializer_list<std::string_view> args) {
+                                    std::initializer_list<std::string_view> args,
+                                    std::source_location where) {
   const std::string_view whole = format;
   auto next = args.begin();
   while (!format.empty()) {
@@ -141,7 +142,8 @@ void window_layer::append_formatted(std::string_view format,
     throw run_error(error_number::format_argument_left,
                     "formatted write \"" + std::string(whole) +
                         "\" has no %-conversion for argument " +
-                        std::to_string(next - args.begin() + 1));
+                        std::to_string(next - args.begin() + 1),
+                    where);
   }
 }
 

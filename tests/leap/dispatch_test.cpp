@@ -9,6 +9,7 @@
 #include "leap/split_token.h"
 #include "support/errors/expect_run_error.h"
 #include "support/pc/simulated_pc.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -37,6 +38,8 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
       {"/RR DOS", 'C', true, walk_and_save, "DOS"},
       {"/RRDOS", 'C', true, walk_and_save, "OS"},
       {"/RRX", 'C', true, walk_and_save, ""},
+      {"/RR ", 'C', true, walk_and_save, ""},          // the trailing blank is the dropped one
+      {"/RR  DOS", 'C', true, walk_and_save, " DOS"},  // only one blank is dropped
       {"DOS /RR", 'C', true, walk_and_save, "DOS"},
       {"DOS/RR", 'C', true, walk_and_save, "DOS"},
       {"DOS BIN /RR", 'C', true, walk_and_save, "DOS"},
@@ -77,6 +80,31 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
       EXPECT_EQ(pc.dos.file(list)->substr(0, 20),
                 "directories(\"" + std::string(1, r.drive) + ":\\\\\")\r");
     }
+  }
+}
+
+// The character after "/RR" is dropped whole: one byte on the PC, one UTF-8
+// sequence on POSIX, never a part of one.
+TEST(Dispatch, TheCharacterAfterTheOptionIsDroppedWhole) {
+  struct row {
+    const char* command_line;
+    const char* search_text;
+  };
+  const row rows[] = {
+      {"/RR\xC3\x89TUDE", "TUDE"},    // É
+      {"/RR\xF0\x9F\x93\x81X", "X"},  // a four-byte character
+      {"/RR\x89TUDE", "TUDE"},        // a stray byte is a character of its own
+      {"/RR\xC3", ""},                // and so is a cut-off sequence
+  };
+  const utf8_charset utf8;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command_line);
+    pc::simulated_pc pc;
+    pc.dos.add_directory("C:\\LEAP");
+    platform p{pc.dos, pc.dos, utf8, pc.screen};
+    record_store store;
+    store.append_record(record_kind::path, "C:\\LEAP\\");
+    EXPECT_EQ(dispatch_command(p, store, r.command_line), r.search_text);
   }
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <string>
+
 #include "support/pc/simulated_pc.h"
 
 namespace leap {
@@ -20,6 +24,18 @@ struct machine : pc::simulated_pc {
   int run(const std::string& tail) {
     dos.set_command_tail(tail);
     return run_leap(p);
+  }
+  void list_file(const std::string& content) { dos.add_file("C:\\LEAP\\C_drive.dat", content); }
+  // The report's title line, blanks cut at the end: the lowest row that
+  // names a run-time error (the message below it may take two rows).
+  std::string title() const {
+    for (int r = 24; r >= 0; --r) {
+      std::string row = display.row_text(r);
+      if (!row.starts_with("LEAP: run-time error")) continue;
+      row.erase(row.find_last_not_of(' ') + 1);
+      return row;
+    }
+    return "(no report)";
   }
 };
 
@@ -45,6 +61,28 @@ TEST(Run, TheCommandTailIsUpperCasedWithItsTrailingBlanks) {
     EXPECT_EQ(m.run(r.tail), 0);
     EXPECT_EQ(m.dos.current_directory(), r.ends_in);
   }
+}
+
+// The system keeps at most 127 bytes of the tail, leading blanks included:
+// an option past them is not seen.
+TEST(Run, TheCommandTailEndsAfter127Bytes) {
+  struct row {
+    const char* name;
+    std::string tail;
+    int status;
+    bool saved;
+  };
+  const row rows[] = {
+      {"option in the last bytes", " " + std::string(122, 'x') + " /rr", 0, true},
+      {"option cut to /R", " " + std::string(123, 'x') + " /rr", 90, false},  // no list to load
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    machine m;
+    EXPECT_EQ(m.run(r.tail), r.status);
+    EXPECT_EQ(m.dos.file("C:\\LEAP\\C_drive.dat").has_value(), r.saved);
+  }
+  EXPECT_EQ(rows[0].tail.size(), 127u);
 }
 
 TEST(Run, LowerCaseRescanOptionWalksAndSaves) {
@@ -104,6 +142,25 @@ TEST(Run, ExitStatusIsTheErrorNumberModulo256) {
   }
 }
 
+// Memory that runs out is error 1002, reported like any other, in the name
+// of the run: it can run out in any step.
+TEST(Run, MemoryThatRunsOutIsError1002) {
+  struct no_memory final : process {
+    std::string command_line() override { throw std::bad_alloc(); }
+    program_location_info program_location() override { return {}; }
+    void prepare_home_directory(const std::string&) override {}
+    void hand_over_directory(const std::string&) override {}
+    void print_listed_path(std::string_view) override {}
+    void finish_listing() override {}
+    void hint(std::string_view) override {}
+  };
+  machine m;
+  no_memory proc;
+  platform starved{proc, m.dos, m.chars, m.screen};
+  EXPECT_EQ(run_leap(starved), 234);
+  EXPECT_EQ(m.title(), "LEAP: run-time error 1002 in leap_main");
+}
+
 TEST(Run, AFailedSaveReportsItsError) {
   {
     SCOPED_TRACE("read-only list file");
@@ -118,6 +175,66 @@ TEST(Run, AFailedSaveReportsItsError) {
     m.dos.fill_disk_after('C', 10);
     EXPECT_EQ(m.run(" /rr"), 88);
     EXPECT_EQ(*m.dos.file("C:\\LEAP\\C_drive.dat"), "directorie");
+  }
+}
+
+// The report's title names the routine of the run that failed
+// (load_directory_list, scan_tree, change_directory, ...), whatever helper or
+// platform call raised the error.
+TEST(Run, TheErrorReportNamesTheStepThatFailed) {
+  struct row {
+    const char* name;
+    const char* tail;
+    std::function<void(machine&)> set_up;
+    const char* title;
+  };
+  const row rows[] = {
+      // The list file, read: a platform error and a syntax error.
+      {"no list file", " dos", [](machine&) {}, "LEAP: run-time error 7002 in load_directory_list"},
+      {"malformed list file", " dos", [](machine& m) { m.list_file("directories\r\n"); },
+       "LEAP: run-time error 1408 in load_directory_list"},
+      {"list file in a missing directory", " dos",
+       [](machine& m) { m.dos.set_program_file("C:\\GONE\\LEAP.EXE"); },
+       "LEAP: run-time error 7003 in load_directory_list"},
+      // The test whether the list file is there.
+      {"existence test fails", "",
+       [](machine& m) { m.dos.fail(pc::dos_system::call::search, "C:\\LEAP\\C_drive.dat", 21); },
+       "LEAP: run-time error 7021 in file_exists"},
+      // The walk, in the root and below it.
+      {"root cannot be searched", " /rr",
+       [](machine& m) { m.dos.fail(pc::dos_system::call::search, "C:\\", 21); },
+       "LEAP: run-time error 7021 in scan_tree"},
+      {"subdirectory cannot be searched", " /rr",
+       [](machine& m) { m.dos.fail(pc::dos_system::call::search, "C:\\WORK", 3); },
+       "LEAP: run-time error 7003 in scan_tree"},
+      // The list file, written.
+      {"read-only list file", " /rr",
+       [](machine& m) { m.dos.add_file("C:\\LEAP\\C_drive.dat", "", pc::attr::read_only); },
+       "LEAP: run-time error 7005 in save_directory_list"},
+      {"disk full", " /rr", [](machine& m) { m.dos.fill_disk_after('C', 10); },
+       "LEAP: run-time error 1112 in save_directory_list"},
+      // The change to the chosen directory.
+      {"chosen directory gone", " gone",
+       [](machine& m) { m.list_file("directories(\"C:\\\\GONE\")\r\n"); },
+       "LEAP: run-time error 7003 in change_directory"},
+      // The list window, wider than the screen.
+      {"item of 79 characters", " x",
+       [](machine& m) {
+         const std::string item = "C:\\\\" + std::string(75, 'X');  // and a digit: 79
+         m.list_file("directories(\"" + item + "1\")\r\ndirectories(\"" + item + "2\")\r\n");
+       },
+       "LEAP: run-time error 1201 in open_window"},
+      {"drive beyond the last", " x",
+       [](machine& m) { m.list_file("directories(\"F:\\\\X\")\r\n"); },
+       "LEAP: run-time error 1108 in change_directory"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    machine m;
+    r.set_up(m);
+    m.display.type(27);  // Esc, should a menu open
+    EXPECT_NE(m.run(r.tail), 0);
+    EXPECT_EQ(m.title(), r.title);
   }
 }
 

@@ -99,6 +99,45 @@ TEST(ScanTree, WritesAPathLongerThanTheFieldWhole) {
   EXPECT_EQ(pc.display.cursor(), (position{0, 0}));
 }
 
+// "Searching.." and the path take 11 + length columns. Text wraps at the
+// right edge as soon as a row is full, so a line of exactly 80 columns, or
+// longer, leaves the cursor on the next row, where the carriage return keeps
+// it and the next progress line goes: the full rows stay on the screen.
+TEST(ScanTree, ProgressLinesOfTheScreenWidthAndLongerWrap) {
+  struct row {
+    const char* name;
+    std::size_t path_length;  // of the first directory; C:\Z follows it
+    int start_row;            // where the cursor is when the walk begins, on a row of x
+    int first_row;            // of the rows expected, blanks cut at the end
+    std::vector<std::string> rows;
+    position cursor;
+  };
+  const auto line = [](std::size_t n) { return "Searching..C:\\" + std::string(n - 3, 'D'); };
+  const std::string z = "Searching..C:\\Z";
+  const row rows[] = {
+      {"65 characters: 76 columns", 65, 10, 10, {z + std::string(61, ' ') + "xxxx"}, {10, 0}},
+      {"69 characters: exactly 80 columns", 69, 10, 10, {line(69), z}, {11, 0}},
+      {"69 characters on the bottom row", 69, 24, 23, {line(69), z}, {24, 0}},  // scrolled
+      {"75 characters: 86 columns", 75, 10, 10, {line(75).substr(0, 80), z}, {11, 0}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    pc::simulated_pc pc;
+    pc.display.put(r.start_row, 0, std::string(80, 'x'));
+    pc.display.screen().cursor = {r.start_row, 0};
+    pc.dos.add_directory("C:\\" + std::string(r.path_length - 3, 'D'));
+    pc.dos.add_directory("C:\\Z");
+    record_store store;
+    scan_tree(pc.p, store, "C:");
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+      std::string shown = pc.display.row_text(r.first_row + static_cast<int>(i));
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(shown, r.rows[i]) << "row " << r.first_row + static_cast<int>(i);
+    }
+    EXPECT_EQ(pc.display.cursor(), r.cursor);
+  }
+}
+
 TEST(ScanTree, FindsNothingOnAnEmptyDriveAndWritesNothing) {
   pc::simulated_pc pc;
   pc.dos.add_file("C:\\COMMAND.COM");

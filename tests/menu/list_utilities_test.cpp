@@ -58,10 +58,14 @@ TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
   EXPECT_EQ(fit_on_screen(screen, 3, 3, 30, 100), (position{-5, -20}));  // not raised to 0
 }
 
-TEST_F(ListUtilitiesTest, OverflowIsError1031) {
-  testing::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); });
+TEST_F(ListUtilitiesTest, OverflowIsError1031InTheRoutineThatCounted) {
+  const auto place = [](const std::optional<run_error>& e) { return e ? e->place() : ""; };
+  EXPECT_EQ(place(testing::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); })),
+            "framed_size");
   testing::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });
-  testing::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); });
+  EXPECT_EQ(
+      place(testing::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); })),
+      "fit_on_screen");
 }
 
 TEST_F(ListUtilitiesTest, FindItemByChar) {

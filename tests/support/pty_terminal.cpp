@@ -3,16 +3,24 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 #include <vterm.h>
+
+// openpty and login_tty: <pty.h> and <utmp.h> with glibc, <util.h> on macOS.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#include <utmp.h>
+#else
+#include <util.h>
+#endif
 
 #include <cstring>
 #include <stdexcept>
+
+#include "posix/terminal/terminal_wait.h"
 
 extern char** environ;
 
@@ -197,8 +205,7 @@ void pty_terminal::read_available(duration timeout) {
     if (!status_) poll(nullptr, 0, static_cast<int>(timeout.count()));
     return;
   }
-  pollfd p{master_, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0) {
+  if (!posix::wait_readable(master_, -1, static_cast<int>(timeout.count())).terminal) {
     reap(false);
     return;
   }
@@ -220,8 +227,7 @@ bool pty_terminal::wait_until(const std::function<bool()>& ready, duration timeo
     if (left.count() <= 0) return false;
     if (status_) {
       // Exited: read what is left, then decide.
-      pollfd p{master_, POLLIN, 0};
-      if (master_ < 0 || poll(&p, 1, 0) <= 0) return ready();
+      if (master_ < 0 || !posix::wait_readable(master_, -1, 0).terminal) return ready();
     }
     read_available(std::min(left, duration(50)));
   }

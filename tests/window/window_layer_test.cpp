@@ -252,6 +252,33 @@ TEST_F(WindowLayerTest, FormattedWriteWithAnArgumentLeftOverIsError1109) {
   EXPECT_EQ(pc.text_at(0, 0, 6), "      ");  // nothing written
 }
 
+// The report names the operation the program called, never a check inside
+// the layer that found the fault.
+TEST_F(WindowLayerTest, EachErrorNamesTheOperationThatWasCalled) {
+  struct Case {
+    const char* place;
+    int error;
+    std::function<void()> action;
+  };
+  const Case cases[] = {
+      {"open_window", 1203, [&] { screen.open_window(0, 7, 7, "", 0, 0, 5, 5); }},
+      {"open_window", 1201, [&] { screen.open_window(1, 7, 7, "", 0, 0, 26, 5); }},
+      {"close_window", 1209, [&] { screen.close_window(); }},
+      {"write_field", 1202, [&] { screen.write_field(0, 79, 2, "x"); }},
+      {"move_cursor", 1202, [&] { screen.move_cursor(25, 0); }},
+      {"attr_at", 1202, [&] { screen.attr_at(0, 80); }},
+      {"write_formatted", 1109,
+       [&] {
+         screen.write_formatted("%s", {"a", "b"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    const auto error = testing::expect_run_error(c.error, c.action);
+    EXPECT_EQ(error ? error->place() : "", c.place);
+  }
+}
+
 TEST_F(WindowLayerTest, ErrorReportEndsEveryWindowAndWritesAtTheBottom) {
   pc.put(0, 0, "before");
   screen.open_window(1, 0x70, 7, "T", 0, 0, 5, 20);

@@ -1,4 +1,5 @@
 #include <libproc.h>
+#include <sys/param.h>  // MAXCOMLEN
 #include <unistd.h>
 
 #include <string>

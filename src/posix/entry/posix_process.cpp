@@ -62,20 +62,21 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
     const std::string prefix = home_directory.substr(0, at);
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    throw_errno(errno, "cannot create the list directory", prefix, missing_means::path);
+    throw_errno(errno, steps::save_directory_list, "cannot create the list directory", prefix,
+                missing_means::path);
   }
 }
 
 namespace {
 
-// Flushes standard output and reports a write that failed on the way, from
-// the place of the caller.
-void flush_standard_output(std::source_location where = std::source_location::current()) {
+// Flushes standard output and reports a write that failed on the way, in the
+// name of the routine it serves.
+void flush_standard_output(run_step step) {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
   // The reader has gone (SIGPIPE ignored): end quietly, as the signal would.
   if (errno == EPIPE) end_as_interrupted(SIGPIPE);
-  throw_write_error(errno != 0 ? errno : EIO, "standard output", where);
+  throw_write_error(errno != 0 ? errno : EIO, step, "standard output");
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void flush_standard_output(std::source_location where = std::source_location::cu
 void posix_process::hand_over_directory(const std::string& path) {
   std::fwrite(path.data(), 1, path.size(), stdout);
   std::fputc('\n', stdout);
-  flush_standard_output();
+  flush_standard_output(steps::change_directory);
   if (::isatty(STDOUT_FILENO)) {
     const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
     std::fputs(install_hint(shell).c_str(), stderr);
@@ -97,7 +98,7 @@ void posix_process::print_listed_path(std::string_view path) {
   std::fputc(list_end_, stdout);
 }
 
-void posix_process::finish_listing() { flush_standard_output(); }
+void posix_process::finish_listing() { flush_standard_output(steps::print_list); }
 
 void posix_process::hint(std::string_view line) {
   // A hint may quote the user's text or a path: on a terminal it must not be

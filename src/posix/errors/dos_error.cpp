@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "error/run_error.h"
-
 namespace leap::posix {
 
 int dos_code_for_errno(int err, missing_means missing) {
@@ -27,20 +25,20 @@ int dos_code_for_errno(int err, missing_means missing) {
   }
 }
 
-void throw_errno(int err, const std::string& doing, const std::string& what, missing_means missing,
-                 std::source_location where) {
+void throw_errno(int err, run_step step, const std::string& doing, const std::string& what,
+                 missing_means missing) {
   throw run_error(error_number::dos_error_base + dos_code_for_errno(err, missing),
-                  doing + " " + what + ": " + std::strerror(err), where);
+                  doing + " " + what + ": " + std::strerror(err), step);
 }
 
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
-void throw_write_error(int err, const std::string& what, std::source_location where) {
+void throw_write_error(int err, run_step step, const std::string& what) {
   if (disk_full(err)) {
     throw run_error(error_number::disk_full,
-                    "the disk is full while writing " + what + ": " + std::strerror(err), where);
+                    "the disk is full while writing " + what + ": " + std::strerror(err), step);
   }
-  throw_errno(err, "cannot write", what, missing_means::file, where);
+  throw_errno(err, step, "cannot write", what);
 }
 
 }  // namespace leap::posix

@@ -43,8 +43,8 @@ class atomic_writer : public file_writer {
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw_write_error(errno, "the list file " + name_);
-      if (n == 0) throw_write_error(ENOSPC, "the list file " + name_);
+      if (n < 0) throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
+      if (n == 0) throw_write_error(ENOSPC, steps::save_directory_list, "the list file " + name_);
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -52,15 +52,15 @@ class atomic_writer : public file_writer {
   void finish() override {
     // A full disk may only show when the data reaches it.
     if (::fsync(fd_) != 0) {
-      throw_write_error(errno, "the list file " + name_);
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
-      throw_write_error(errno, "the list file " + name_);
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
     }
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
-      throw_errno(errno, "cannot replace the list file", name_);
+      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
     }
     finished_ = true;
   }
@@ -78,8 +78,10 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
   std::string temporary = name + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (disk_full(errno)) throw_write_error(errno, "the list file " + name);
-    throw_errno(errno, "cannot create the list file", name, missing_means::path);
+    if (disk_full(errno))
+      throw_write_error(errno, steps::save_directory_list, "the list file " + name);
+    throw_errno(errno, steps::save_directory_list, "cannot create the list file", name,
+                missing_means::path);
   }
   // mkostemp makes the file private; list files are as private as the
   // directory that holds them, but keep the usual mode for a user's file.

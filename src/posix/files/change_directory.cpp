@@ -10,7 +10,8 @@ namespace leap::posix {
 
 void change_directory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) {
-    throw_errno(errno, "cannot change to the directory", path, missing_means::path);
+    throw_errno(errno, steps::change_directory, "cannot change to the directory", path,
+                missing_means::path);
   }
 }
 

@@ -46,7 +46,8 @@ std::string current_or_nearest_directory() {
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno == ENOENT) return nearest_existing_directory(removed_directory_path());
     if (errno != ERANGE) {
-      throw_errno(errno, "cannot find", "the current directory", missing_means::path);
+      throw_errno(errno, steps::dispatch_command, "cannot find", "the current directory",
+                  missing_means::path);
     }
     buffer.resize(buffer.size() * 2);
   }

@@ -63,7 +63,7 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(errno, "cannot read the list file", name);
+    if (n < 0) throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
@@ -93,20 +93,23 @@ bool posix_file_system::file_exists(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  throw_errno(errno, "cannot look for the list file", name);
+  throw_errno(errno, steps::file_exists, "cannot look for the list file", name);
 }
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
   const descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     // The usual cause: this drive was never walked.
-    throw_errno(errno, "cannot open the list file",
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file",
                 name + " (run leap alone or leap /rr to make it)");
   }
-  if (fd.get() < 0) throw_errno(errno, "cannot open the list file", name);
+  if (fd.get() < 0)
+    throw_errno(errno, steps::load_directory_list, "cannot open the list file", name);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) throw_errno(errno, "cannot read the list file", name);
-  if (S_ISDIR(info.st_mode)) throw_errno(EISDIR, "cannot read the list file", name);
+  if (::fstat(fd.get(), &info) != 0)
+    throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
+  if (S_ISDIR(info.st_mode))
+    throw_errno(EISDIR, steps::load_directory_list, "cannot read the list file", name);
   if (!S_ISREG(info.st_mode)) return read_whole(fd.get(), name);
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size == 0) return std::make_unique<mapped_file>(nullptr, 0);

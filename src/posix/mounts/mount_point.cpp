@@ -7,12 +7,22 @@
 namespace leap::posix {
 
 std::string mount_point_of(const std::string& real_path) {
+  return mount_point_among(real_path, drive_mount_points());
+}
+
+std::string mount_point_among(const std::string& real_path,
+                              const std::vector<std::string>& points) {
   // Of equal mount points the one mounted last wins: it is the visible one.
   std::string best = "/";
-  for (const std::string& point : mount_points()) {
+  for (const std::string& point : points) {
     if (holds_path(point, real_path) && point.size() >= best.size()) best = point;
   }
   return best;
+}
+
+std::vector<std::string> without_data_volume(std::vector<std::string> points) {
+  std::erase(points, data_volume);
+  return points;
 }
 
 bool holds_path(const std::string& mount_point, const std::string& path) {

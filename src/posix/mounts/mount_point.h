@@ -2,14 +2,30 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace leap::posix {
 
-// The mount point of the file system that holds `real_path` (an absolute
-// path without symbolic links): the longest mount point that is a prefix of
-// it by whole path components; of several mounts on one point, the one
-// mounted last. "/" when nothing else matches.
+// The mount point of the drive that holds `real_path` (an absolute path
+// without symbolic links): the longest of the system's drive mount points
+// that is a prefix of it by whole path components; of several mounts on one
+// point, the one mounted last. "/" when nothing else matches.
 std::string mount_point_of(const std::string& real_path);
+
+// The same among `points` (absolute paths in mount order).
+std::string mount_point_among(const std::string& real_path, const std::vector<std::string>& points);
+
+// Where macOS mounts the volume that holds the users' files. The system shows
+// its folders as part of "/" through firmlinks (/Users, /Applications,
+// /private, ...), and getcwd names them so: a user in ~ is in /Users/u.
+inline constexpr std::string_view data_volume = "/System/Volumes/Data";
+
+// `points` without the data volume, so that it counts as part of "/" and
+// its folders belong to the drive "/" whichever of their two names is used.
+// The walk of "/" still stops at it: its folders are walked once, through
+// their firmlinks.
+std::vector<std::string> without_data_volume(std::vector<std::string> points);
 
 // Whether `mount_point` holds `path`, compared by whole components
 // ("/home" holds "/home/u" but not "/homes").

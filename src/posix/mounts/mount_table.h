@@ -9,7 +9,12 @@
 namespace leap::posix {
 
 // The mount points of the system as absolute paths, in mount order (of
-// several mounts on one point, the one mounted last is the visible one).
+// several mounts on one point, the one mounted last is the visible one):
+// every one, for the walk, which walks none of them.
 std::vector<std::string> mount_points();
+
+// The mount points that are drives of their own: every one on Linux; on
+// macOS every one but the data volume, which the system shows as part of "/".
+std::vector<std::string> drive_mount_points();
 
 }  // namespace leap::posix

@@ -23,4 +23,6 @@ std::vector<std::string> mount_points() {
   return points;
 }
 
+std::vector<std::string> drive_mount_points() { return mount_points(); }
+
 }  // namespace leap::posix

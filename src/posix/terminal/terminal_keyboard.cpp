@@ -1,13 +1,13 @@
 #include "posix/terminal/terminal_keyboard.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/cursor_report.h"
+#include "posix/terminal/terminal_wait.h"
 #include "posix/terminal/write_fully.h"
 
 namespace leap::posix {
@@ -85,15 +85,14 @@ bool terminal_keyboard::read_input(std::optional<milliseconds> timeout) {
   }
 }
 
-// One poll: true when bytes arrived; false on a timeout, a signal or a wake.
+// One wait: true when bytes arrived; false on a timeout, a signal or a wake.
 bool terminal_keyboard::wait_once(int timeout_ms) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {terminal_guard::wake_fd(), POLLIN, 0}};
-  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms) <= 0) return false;
-  if ((fds[1].revents & POLLIN) != 0) take_wake();
-  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+  const readable ready = wait_readable(fd_, terminal_guard::wake_fd(), timeout_ms);
+  if (ready.other) take_wake();
+  if (!ready.terminal) return false;
   char bytes[4096];
   const ssize_t got = read(fd_, bytes, sizeof bytes);
-  // A handler may have run since the poll (a resume from Ctrl-Z arrives with
+  // A handler may have run since the wait (a resume from Ctrl-Z arrives with
   // the keys typed after it): draw again before those keys are acted on.
   take_wake();
   if (got > 0) {

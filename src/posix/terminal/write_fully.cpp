@@ -1,8 +1,9 @@
 #include "posix/terminal/write_fully.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <unistd.h>
+
+#include "posix/terminal/terminal_wait.h"
 
 namespace leap::posix {
 
@@ -14,8 +15,7 @@ void write_fully(int fd, std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
+      wait_writable(fd, 100);
     } else {
       return;
     }

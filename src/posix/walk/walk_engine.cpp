@@ -238,7 +238,8 @@ void walk_engine::reach(node* n) {
     }
   }
   if (n->error != 0) {
-    throw_errno(n->error, "cannot read the directory", path_of(n), missing_means::path);
+    throw_errno(n->error, steps::scan_tree, "cannot read the directory", path_of(n),
+                missing_means::path);
   }
 }
 

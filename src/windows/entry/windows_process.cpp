@@ -97,7 +97,8 @@ void windows_process::prepare_home_directory(const std::string& home_directory) 
     if (CreateDirectoryW(system_path(dir).c_str(), nullptr)) continue;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS) continue;
-    throw_system_error(error, "cannot create the list directory", dir, missing_means::path);
+    throw_system_error(error, steps::save_directory_list, "cannot create the list directory", dir,
+                       missing_means::path);
   }
 }
 
@@ -110,11 +111,11 @@ constexpr UINT kReaderGoneStatus = 141;
 // Writes for whoever reads standard output: a write that fails ends the run
 // with its error (1112 on a full disk), so that a reader never takes a cut
 // path for a whole one; a reader that has gone is a quiet end.
-void write_output(std::string_view bytes) {
+void write_output(std::string_view bytes, run_step step) {
   const unsigned long error = write_all_bytes(STD_OUTPUT_HANDLE, bytes);
   if (error == 0) return;
   if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) ExitProcess(kReaderGoneStatus);
-  throw_write_error(error, "standard output");
+  throw_write_error(error, step, "standard output");
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void windows_process::hand_over_directory(const std::string& path) {
     write_to_console(STD_ERROR_HANDLE, install_hint());
     return;
   }
-  write_output(path + "\r\n");
+  write_output(path + "\r\n", steps::change_directory);
 }
 
 void windows_process::print_listed_path(std::string_view path) {
@@ -133,7 +134,7 @@ void windows_process::print_listed_path(std::string_view path) {
     write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
     return;
   }
-  write_output(std::string(path) + "\r\n");
+  write_output(std::string(path) + "\r\n", steps::print_list);
 }
 
 void windows_process::hint(std::string_view line) {

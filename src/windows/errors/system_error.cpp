@@ -45,21 +45,19 @@ std::string system_message(unsigned long system_error) {
   return message;
 }
 
-void throw_system_error(unsigned long system_error, const std::string& doing,
-                        const std::string& what, missing_means missing,
-                        std::source_location where) {
+void throw_system_error(unsigned long system_error, run_step step, const std::string& doing,
+                        const std::string& what, missing_means missing) {
   throw run_error(error_number::dos_error_base + dos_code_for(system_error, missing),
-                  doing + " " + what + ": " + system_message(system_error), where);
+                  doing + " " + what + ": " + system_message(system_error), step);
 }
 
-void throw_write_error(unsigned long system_error, const std::string& what,
-                       std::source_location where) {
+void throw_write_error(unsigned long system_error, run_step step, const std::string& what) {
   if (system_error == ERROR_DISK_FULL || system_error == ERROR_HANDLE_DISK_FULL) {
     throw run_error(error_number::disk_full,
                     "the disk is full while writing " + what + ": " + system_message(system_error),
-                    where);
+                    step);
   }
-  throw_system_error(system_error, "cannot write", what, missing_means::file, where);
+  throw_system_error(system_error, step, "cannot write", what, missing_means::file);
 }
 
 }  // namespace leap::windows

@@ -6,8 +6,9 @@
 // other code is 31, general failure, as on POSIX.
 #pragma once
 
-#include <source_location>
 #include <string>
+
+#include "error/run_error.h"
 
 namespace leap::windows {
 
@@ -20,17 +21,17 @@ int dos_code_for(unsigned long system_error, missing_means missing = missing_mea
 // The system's own words for the error, on one line.
 std::string system_message(unsigned long system_error);
 
-// Throws run_error 7000 + the mapped code with the message "<doing> <what>:
-// <the system's words>".
-[[noreturn]] void throw_system_error(unsigned long system_error, const std::string& doing,
-                                     const std::string& what,
-                                     missing_means missing = missing_means::file,
-                                     std::source_location where = std::source_location::current());
+// Throws run_error 7000 + the mapped code in the name of `step`, the routine
+// of the run the failed call served, with the message "<doing> <what>: <the
+// system's words>".
+[[noreturn]] void throw_system_error(unsigned long system_error, run_step step,
+                                     const std::string& doing, const std::string& what,
+                                     missing_means missing = missing_means::file);
 
 // Throws the error of a write to `what` ("the list file C:\...", "standard
-// output") that failed: 1112 when the disk is full, else as
-// throw_system_error.
-[[noreturn]] void throw_write_error(unsigned long system_error, const std::string& what,
-                                    std::source_location where = std::source_location::current());
+// output") that failed, in the name of `step`: 1112 when the disk is full,
+// else as throw_system_error.
+[[noreturn]] void throw_write_error(unsigned long system_error, run_step step,
+                                    const std::string& what);
 
 }  // namespace leap::windows

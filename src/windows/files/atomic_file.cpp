@@ -24,7 +24,7 @@ void set_pending(const std::wstring& name) {
 }
 
 [[noreturn]] void throw_list_write_error(DWORD error, const std::string& name) {
-  throw_write_error(error, "the list file " + name);
+  throw_write_error(error, steps::save_directory_list, "the list file " + name);
 }
 
 class atomic_writer : public file_writer {
@@ -59,7 +59,8 @@ class atomic_writer : public file_writer {
     if (!CloseHandle(file)) throw_list_write_error(GetLastError(), name_);
     if (!MoveFileExW(temporary_.c_str(), system_path(name_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      throw_system_error(GetLastError(), "cannot replace the list file", name_);
+      throw_system_error(GetLastError(), steps::save_directory_list, "cannot replace the list file",
+                         name_);
     }
     finished_ = true;
   }
@@ -94,7 +95,8 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
       throw_list_write_error(error, name);
     }
-    throw_system_error(error, "cannot create the list file", name, missing_means::path);
+    throw_system_error(error, steps::save_directory_list, "cannot create the list file", name,
+                       missing_means::path);
   }
 }
 

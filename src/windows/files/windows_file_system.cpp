@@ -45,8 +45,8 @@ std::string windows_file_system::current_directory() {
   for (;;) {
     const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
     if (length == 0) {
-      throw_system_error(GetLastError(), "cannot find", "the current directory",
-                         missing_means::path);
+      throw_system_error(GetLastError(), steps::dispatch_command, "cannot find",
+                         "the current directory", missing_means::path);
     }
     if (length < buffer.size()) return stored_path({buffer.data(), length});
     buffer.resize(length + 1);
@@ -71,7 +71,7 @@ bool windows_file_system::file_exists(const std::string& name) {
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-  throw_system_error(error, "cannot look for the list file", name);
+  throw_system_error(error, steps::file_exists, "cannot look for the list file", name);
 }
 
 std::unique_ptr<file_contents> windows_file_system::read_file(const std::string& name) {
@@ -83,17 +83,19 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
     // The usual cause: this drive was never walked (and, before the first
     // save of any drive, the list directory is not there either).
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      throw_system_error(ERROR_FILE_NOT_FOUND, "cannot open the list file",
+      throw_system_error(ERROR_FILE_NOT_FOUND, steps::load_directory_list,
+                         "cannot open the list file",
                          name + " (run leap alone or leap /rr to make it)");
     }
-    throw_system_error(error, "cannot open the list file", name);
+    throw_system_error(error, steps::load_directory_list, "cannot open the list file", name);
   }
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
     DWORD got = 0;
     if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-      throw_system_error(GetLastError(), "cannot read the list file", name);
+      throw_system_error(GetLastError(), steps::load_directory_list, "cannot read the list file",
+                         name);
     }
     if (got == 0) break;
     bytes.append(buffer, got);
@@ -128,7 +130,8 @@ std::optional<std::chrono::seconds> windows_file_system::file_age(const std::str
 
 void windows_file_system::change_directory(const std::string& path) {
   if (!SetCurrentDirectoryW(system_path(path).c_str())) {
-    throw_system_error(GetLastError(), "cannot change to the directory", path, missing_means::path);
+    throw_system_error(GetLastError(), steps::change_directory, "cannot change to the directory",
+                       path, missing_means::path);
   }
 }
 

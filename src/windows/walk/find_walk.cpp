@@ -72,7 +72,7 @@ class find_walk final : public directory_walk {
   }
 
   [[noreturn]] void fail(DWORD error) const {
-    throw_system_error(error, "cannot search the directory", stored_path(dir_),
+    throw_system_error(error, steps::scan_tree, "cannot search the directory", stored_path(dir_),
                        missing_means::path);
   }
 

@@ -257,17 +257,33 @@ TEST(TerminalInlineTest, CursorOfATerminalThatDoesNotAnswerIsTheBottomRow) {
   EXPECT_EQ(t.row_text(0), "abc[23,0 attr 7]");
 }
 
-TEST(TerminalCharsetTest, WithoutUtf8TheFrameComesFromTheLineDrawingSet) {
-  pty_options latin;
-  latin.environment = {"TERM=xterm-256color", "LANG=C", "LC_ALL=", "LC_CTYPE="};
-  pty_terminal t({kProbe, "window"}, latin);
-  ASSERT_TRUE(t.wait_for_text("Probe title"));
-  EXPECT_EQ(t.row_text(11), "    └──────────────────────────────────────┘");
-  EXPECT_EQ(t.output().find("\xE2\x94"), std::string::npos);  // no UTF-8 frame bytes
-  // Text the terminal cannot show keeps its columns.
-  EXPECT_EQ(t.row_text(5), "    │wide: ???? ? end                      │");
-  t.send("q");
-  EXPECT_EQ(t.wait_exit(), 0);
+// The locale variables say whether the terminal shows UTF-8. Without it the
+// frame comes from the line-drawing set and text it cannot show keeps its
+// columns; with it, widths come from the program's own tables, so a UTF-8
+// locale the system does not have installed (macOS before 15 has no
+// C.UTF-8) still gives wide characters two cells and combining marks none.
+TEST(TerminalCharsetTest, TheLocaleVariablesChooseUtf8WithoutAnInstalledLocale) {
+  struct row {
+    const char* lang;
+    bool utf8;
+    const char* text_row;
+  };
+  const row rows[] = {
+      {"LANG=C", false, "    │wide: ???? ? end                      │"},
+      {"LANG=xx_XX.UTF-8", true, "    │wide: 日本 e\xCC\x81 end                      │"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.lang);
+    pty_options options;
+    options.environment = {"TERM=xterm-256color", r.lang, "LC_ALL=", "LC_CTYPE="};
+    pty_terminal t({kProbe, "window"}, options);
+    ASSERT_TRUE(t.wait_for_text("Probe title"));
+    EXPECT_EQ(t.row_text(11), "    └──────────────────────────────────────┘");
+    EXPECT_EQ(t.output().find("\xE2\x94") != std::string::npos, r.utf8);  // UTF-8 frame bytes
+    EXPECT_EQ(t.row_text(5), r.text_row);
+    t.send("q");
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
 }
 
 TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {

@@ -293,7 +293,8 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
     posix::walk_options options = with_workers(workers);
     options.read_entries = failing_reader;
     const testing::walk_result got = testing::walk_tree(dir.path(), options);
-    EXPECT_EQ(got.error, 7031);  // EIO: general failure
+    EXPECT_EQ(got.error, 7031);         // EIO: general failure
+    EXPECT_EQ(got.place, "scan_tree");  // whichever thread listed the directory
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before);
   }

@@ -10,6 +10,7 @@ class cp437_charset : public charset {
   std::string to_upper(std::string_view text) const override;
   std::string to_lower(std::string_view character) const override;
   bool is_letter(unsigned char byte) const override;
+  std::size_t character_length(std::string_view) const override { return 1; }
 
   static unsigned char upper(unsigned char byte);
   static unsigned char lower(unsigned char byte);

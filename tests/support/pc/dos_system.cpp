@@ -54,11 +54,11 @@ class dos_directory_walk : public directory_walk {
     dos_.log_.push_back("search " + pattern);
     const auto r = dos_.resolve(dir_);
     if (const auto code = dos_.scripted_failure(dos_system::call::search, r)) {
-      dos_.fail_with(*code, "cannot search the directory", pattern);
+      dos_.fail_with(*code, steps::scan_tree, "cannot search the directory", pattern);
     }
     entry_ = dos_.find(r.drive, r.names);
     if (entry_ == nullptr || !entry_->is_directory()) {
-      dos_.fail_with(dos::path_not_found, "cannot search the directory", pattern);
+      dos_.fail_with(dos::path_not_found, steps::scan_tree, "cannot search the directory", pattern);
     }
     // Every directory but the root holds "." and ".." first.
     if (!r.names.empty()) dots_ = 2;
@@ -112,7 +112,8 @@ class dos_writer : public file_writer {
     file_.content.append(bytes.substr(0, n));
     if (space) *space -= n;
     if (n < bytes.size()) {
-      throw run_error(error_number::disk_full, "the disk is full while writing " + name_);
+      throw run_error(error_number::disk_full, "the disk is full while writing " + name_,
+                      steps::save_directory_list);
     }
   }
   void finish() override { dos_.log_.push_back("close " + name_); }
@@ -183,13 +184,14 @@ std::optional<int> dos_system::scripted_failure(call which, const resolved& r) c
   return it->second;
 }
 
-void dos_system::fail_with(int dos_code, const std::string& doing, const std::string& what) const {
+void dos_system::fail_with(int dos_code, run_step step, const std::string& doing,
+                           const std::string& what) const {
   const char* words = dos_code == dos::file_not_found   ? "file not found"
                       : dos_code == dos::path_not_found ? "path not found"
                       : dos_code == dos::access_denied  ? "access denied"
                                                         : "MS-DOS error";
   throw run_error(error_number::dos_error_base + dos_code,
-                  doing + " " + what + ": " + words + " (" + std::to_string(dos_code) + ")");
+                  doing + " " + what + ": " + words + " (" + std::to_string(dos_code) + ")", step);
 }
 
 void dos_system::add_directory(const std::string& path, std::uint8_t attributes) {
@@ -279,7 +281,7 @@ bool dos_system::file_exists(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("find " + full_name(r));
   if (const auto code = scripted_failure(call::search, r)) {
-    fail_with(*code, "cannot look for", name);
+    fail_with(*code, steps::file_exists, "cannot look for", name);
   }
   const dos_entry* e = find(r.drive, r.names);
   return e != nullptr && (e->attributes & (attr::directory | attr::volume_label)) == 0;
@@ -289,17 +291,18 @@ std::unique_ptr<file_contents> dos_system::read_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("read " + full_name(r));
   if (const auto code = scripted_failure(call::open, r)) {
-    fail_with(*code, "cannot open", name);
+    fail_with(*code, steps::load_directory_list, "cannot open", name);
   }
   auto dir = r.names;
   if (!dir.empty()) dir.pop_back();
   const dos_entry* parent = find(r.drive, dir);
   if (parent == nullptr || !parent->is_directory()) {
-    fail_with(dos::path_not_found, "cannot open", name);
+    fail_with(dos::path_not_found, steps::load_directory_list, "cannot open", name);
   }
   const dos_entry* e = find(r.drive, r.names);
-  if (e == nullptr) fail_with(dos::file_not_found, "cannot open", name);
-  if (e->is_directory()) fail_with(dos::access_denied, "cannot open", name);
+  if (e == nullptr) fail_with(dos::file_not_found, steps::load_directory_list, "cannot open", name);
+  if (e->is_directory())
+    fail_with(dos::access_denied, steps::load_directory_list, "cannot open", name);
   return std::make_unique<string_contents>(e->content);
 }
 
@@ -307,19 +310,19 @@ std::unique_ptr<file_writer> dos_system::replace_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("create " + full_name(r));
   if (const auto code = scripted_failure(call::create, r)) {
-    fail_with(*code, "cannot create", name);
+    fail_with(*code, steps::save_directory_list, "cannot create", name);
   }
   auto dir = r.names;
-  if (dir.empty()) fail_with(dos::access_denied, "cannot create", name);
+  if (dir.empty()) fail_with(dos::access_denied, steps::save_directory_list, "cannot create", name);
   const std::string file_name = dir.back();
   dir.pop_back();
   dos_entry* parent = find(r.drive, dir);
   if (parent == nullptr || !parent->is_directory()) {
-    fail_with(dos::path_not_found, "cannot create", name);
+    fail_with(dos::path_not_found, steps::save_directory_list, "cannot create", name);
   }
   dos_entry* e = find(r.drive, r.names);
   if (e != nullptr && (e->is_directory() || (e->attributes & attr::read_only) != 0)) {
-    fail_with(dos::access_denied, "cannot create", name);
+    fail_with(dos::access_denied, steps::save_directory_list, "cannot create", name);
   }
   if (e == nullptr) {
     parent->children.push_back(dos_entry{file_name, attr::archive, {}, {}});
@@ -347,14 +350,15 @@ void dos_system::change_directory(const std::string& path) {
     const int d = drive_number(path[0]);
     if (d >= select_disk(d)) {
       throw run_error(error_number::no_such_drive,
-                      "there is no drive " + path.substr(0, 2) + " on this system");
+                      "there is no drive " + path.substr(0, 2) + " on this system",
+                      steps::change_directory);
     }
   }
   const std::string rest = path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
   if (rest.empty() || rest == ".") return;
   if (const int code = change_current_directory(rest); code != 0) {
     select_disk(remembered);
-    fail_with(code, "cannot change to the directory", path);
+    fail_with(code, steps::change_directory, "cannot change to the directory", path);
   }
 }
 

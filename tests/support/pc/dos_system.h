@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "error/run_error.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/pc/cp437_charset.h"
@@ -137,7 +138,8 @@ class dos_system : public file_system, public process {
   const dos_entry* find(int drive, const std::vector<std::string>& names) const;
   std::optional<int> scripted_failure(call which, const resolved& r) const;
   std::string full_name(const resolved& r) const;
-  [[noreturn]] void fail_with(int dos_code, const std::string& doing,
+  // Raises 7000 + the code in the name of `step`, the routine the call served.
+  [[noreturn]] void fail_with(int dos_code, run_step step, const std::string& doing,
                               const std::string& what) const;
 
   cp437_charset chars_;

@@ -30,6 +30,7 @@ walk_result walk_tree(const std::string& root, posix::walk_options options) {
   } catch (const run_error& e) {
     result.error = e.number();
     result.message = e.what();
+    result.place = e.place();
   }
   return result;
 }

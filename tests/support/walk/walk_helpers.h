@@ -18,6 +18,7 @@ struct walk_result {
   std::vector<std::string> paths;  // in walk order
   int error = 0;                   // run_error number, 0 when the walk completed
   std::string message;
+  std::string place;  // the routine the error names
 };
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
