@@ -27,23 +27,21 @@ constexpr const char* kTitle = "Select directory or press ESC to cancel";
 constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 
 // A drive letter of the wine prefix mapped to a new temporary folder, taken
-// from the letters no other test holds (a link in the prefix's dosdevices
-// folder is the drive, and making it is the claim), with no list file yet.
+// from the letters `first` to `last` that no other test holds (a link in the
+// prefix's dosdevices folder is the drive, and making it is the claim), with
+// no list file yet.
 class wine_drive {
  public:
-  explicit wine_drive(const std::string& prefix) : devices_(prefix + "/dosdevices/") {
-    for (char letter = 'r'; letter <= 'y' && letter_ == 0; ++letter) {
+  explicit wine_drive(const std::string& prefix, char first = 'r', char last = 'y')
+      : prefix_(prefix), devices_(prefix + "/dosdevices/") {
+    for (char letter = first; letter <= last && letter_ == 0; ++letter) {
       const std::string link = devices_ + letter + ":";
       if (claim(link)) letter_ = letter;
     }
     if (letter_ == 0) return;
     // A list file left by an earlier test of the same letter.
     std::error_code ignored;
-    for (const auto& user :
-         std::filesystem::directory_iterator(prefix + "/drive_c/users", ignored)) {
-      std::filesystem::remove(
-          user.path() / "AppData/Local/leap" / (std::string(1, upper()) + "_drive.dat"), ignored);
-    }
+    std::filesystem::remove(list_file(), ignored);
   }
   ~wine_drive() {
     if (letter_ != 0) unlink((devices_ + letter_ + ":").c_str());
@@ -61,6 +59,18 @@ class wine_drive {
     for (char& c : relative) c = c == '/' ? '\\' : c;
     return root() + relative;
   }
+  // The drive's list file, in %LOCALAPPDATA%\leap\ of the prefix's user.
+  std::filesystem::path list_file() const {
+    std::error_code ignored;
+    for (const auto& user :
+         std::filesystem::directory_iterator(prefix_ + "/drive_c/users", ignored)) {
+      const auto local = user.path() / "AppData/Local";
+      if (std::filesystem::exists(local, ignored)) {
+        return local / "leap" / (std::string(1, upper()) + "_drive.dat");
+      }
+    }
+    return {};
+  }
 
  private:
   bool claim(const std::string& link) {
@@ -73,6 +83,7 @@ class wine_drive {
     return false;
   }
 
+  std::string prefix_;
   std::string devices_;
   testing::temp_dir folder_;
   char letter_ = 0;
@@ -91,16 +102,22 @@ class WineConsole : public ::testing::Test {
 
   // Runs leap.exe with `args` on the drive's root, in a terminal of its own
   // (empty at the start), its standard output going to a file as the glue
-  // would read it. Wine gives the program the terminal as its console only
-  // while standard error is that terminal.
+  // would read it. Started in the drive's folder, the program has the
+  // drive's root as its current directory (wine's own "start /d" fails now
+  // and then under load, before the program runs). Wine gives the program
+  // the terminal as its console only while standard error is that terminal.
   std::unique_ptr<testing::pty_terminal> start(const std::string& args) {
+    return start(drive_, args);
+  }
+  static std::unique_ptr<testing::pty_terminal> start(const wine_drive& drive,
+                                                      const std::string& args) {
     testing::pty_options options;
     options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "WINEDEBUG=-all",
                            std::string("WINEPREFIX=") + LEAP_WINE_PREFIX};
     std::string program = std::string("Z:") + LEAP_WINDOWS_PROGRAM;
     for (char& c : program) c = c == '/' ? '\\' : c;
-    const std::string command = "exec wine start /wait /b /d '" + drive_.root() + "' '" + program +
-                                "' " + args + " > '" + (drive_ / "stdout") + "'";
+    const std::string command = "cd '" + (drive / "") + "' && exec wine '" + program + "' " + args +
+                                " > '" + (drive / "stdout") + "'";
     return std::make_unique<testing::pty_terminal>(
         std::vector<std::string>{"/bin/sh", "-c", command}, options);
   }
@@ -112,6 +129,14 @@ class WineConsole : public ::testing::Test {
     EXPECT_TRUE(t->wait_until([&] { return t->cell(7, 3).text == "└"; }, kFirstStart))
         << t->screen_text();
     return t;
+  }
+
+  // Whether a window's bottom frame row is drawn below row `top`.
+  static bool window_drawn(const testing::pty_terminal& t, int top) {
+    for (int row = top + 2; row < t.rows(); ++row) {
+      if (t.cell(row, 3).text == "└") return true;
+    }
+    return false;
   }
 
   // The first start of wine in a prefix takes seconds.
@@ -181,6 +206,29 @@ TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
   auto t = start("/rr unique");
   EXPECT_EQ(t->wait_exit(kFirstStart), 0);
   EXPECT_EQ(printed(), drive_.windows_path("unique-target") + "\r\n");
+}
+
+TEST_F(WineConsole, OnAFloppyDriveLeapAloneWalksAfreshAndKeepsNoList) {
+  for (const char letter : {'a', 'b'}) {
+    SCOPED_TRACE(letter);
+    wine_drive floppy(LEAP_WINE_PREFIX, letter, letter);
+    ASSERT_TRUE(floppy.claimed()) << letter << ": held in " << LEAP_WINE_PREFIX;
+    for (const char* dir : {"disk", "docs"}) testing::make_directories(floppy / dir);
+    for (const char* added : {"", "added-later"}) {
+      if (*added != '\0') testing::make_directories(floppy / added);
+      auto t = start(floppy, "");
+      ASSERT_TRUE(t->wait_until([&] { return window_drawn(*t, 3); }, kFirstStart))
+          << t->screen_text();
+      // No list file is read, so what was made since the last run is there.
+      if (*added != '\0') {
+        EXPECT_TRUE(t->shows(floppy.windows_path(added))) << t->screen_text();
+      }
+      t->send("\x1b");
+      EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+      std::error_code ignored;
+      EXPECT_FALSE(std::filesystem::exists(floppy.list_file(), ignored)) << floppy.list_file();
+    }
+  }
 }
 
 }  // namespace
