@@ -1,12 +1,15 @@
-// Runs a command several times and reports its median wall-clock time and
-// its peak memory:
+// Runs a command several times and reports its median wall-clock time, the
+// spread of the runs, its CPU time and its peak memory:
 //
 //   measure RUNS COMMAND [ARGS...]
 //
 // The command's standard output goes to /dev/null. Prints one line,
-// "MEDIAN_SECONDS PEAK_KB LINES", where LINES is the number of lines the
-// first run wrote (the directories that find and fdfind list). Exits 1 when
-// a run fails.
+// "MEDIAN_SECONDS PEAK_KB LINES SPREAD CPU_SECONDS": LINES is the number of
+// lines the first (untimed, cache-warming) run wrote (the directories that
+// find and fdfind list), SPREAD the slowest run's time over the fastest's,
+// CPU_SECONDS the median user + system time. With MEASURE_COLD=1 in the
+// environment the page cache is dropped before every timed run (as root).
+// Exits 1 when a run fails.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,12 +19,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 struct run_result {
   double seconds = 0;
+  double cpu_seconds = 0;
   long peak_kb = 0;
   long lines = 0;
   bool ok = false;
@@ -57,8 +62,28 @@ run_result run_once(char** command, bool count_lines) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   result.seconds = took.count();
   result.peak_kb = usage.ru_maxrss;
+  const auto seconds_of = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
+}
+
+void drop_page_cache() {
+  sync();
+  const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
+  if (fd < 0 || write(fd, "3\n", 2) != 2) {
+    std::perror("measure: cannot drop the page cache");
+    std::exit(1);
+  }
+  close(fd);
+}
+
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -72,17 +97,20 @@ int main(int argc, char** argv) {
   // The first run counts the output lines and warms the cache; it is not timed.
   const run_result first = run_once(argv + 2, true);
   if (!first.ok) return 1;
-  std::vector<double> seconds;
+  const char* cold_env = std::getenv("MEASURE_COLD");
+  const bool cold = cold_env != nullptr && std::string_view(cold_env) == "1";
+  std::vector<double> seconds, cpu;
   long peak_kb = first.peak_kb;
   for (int i = 0; i < runs; ++i) {
+    if (cold) drop_page_cache();
     const run_result r = run_once(argv + 2, false);
     if (!r.ok) return 1;
     seconds.push_back(r.seconds);
+    cpu.push_back(r.cpu_seconds);
     peak_kb = std::max(peak_kb, r.peak_kb);
   }
-  std::sort(seconds.begin(), seconds.end());
-  const double median =
-      runs % 2 ? seconds[runs / 2] : (seconds[runs / 2 - 1] + seconds[runs / 2]) / 2;
-  std::printf("%.3f %ld %ld\n", median, peak_kb, first.lines);
+  const auto [fastest, slowest] = std::minmax_element(seconds.begin(), seconds.end());
+  std::printf("%.3f %ld %ld %.2f %.3f\n", median_of(seconds), peak_kb, first.lines,
+              *slowest / *fastest, median_of(cpu));
   return 0;
 }

@@ -1,79 +1,132 @@
 #!/usr/bin/env bash
-# The walk's benchmark: makes synthetic trees on a tmpfs and times, side by
-# side, this program's walk of each tree (the walk alone through walk_bench,
-# and a whole "leap /rr" run), `find ROOT -type d` and `fdfind -t d -H -I .
-# ROOT`, printing the median wall-clock time, the ratio to the walk and the
-# peak memory of each.
+# The walk's benchmark: trees of several shapes and sizes, each on a tmpfs of
+# its own (so that "leap /rr" started inside a tree walks exactly that tree:
+# the tree's mount point is the current drive), and one tree on an ext4 image
+# on a loop device, warm and with the page cache dropped. For each it times,
+# side by side: the walk alone (walk_bench), the walk on one thread, the whole
+# "leap /rr" run, `fdfind -t d -H -I` and `find -type d`, and prints the
+# median wall time, the spread (slowest / fastest run), the CPU seconds (user
+# + system), the peak memory and the ratio to fdfind's median.
 #
-#   bench/run.sh [SIZE...]      sizes in directories; default 10000 100000 1000000
+#   sudo bench/run.sh [SIZE...]       sizes in directories; default 100000 1000000
 #
-# Each tree lives on a tmpfs of its own, mounted by the script (it must run
-# as root for that), so that "leap /rr" started inside a tree walks exactly
-# that tree: the tree's mount point is the current drive. Environment:
-# BENCH_DIR (default /tmp/leap-bench), RUNS (timed runs per command, default
-# 5), BUILD_DIR (default build-bench).
+# Environment: SHAPES (default "projects heavy wide deep real"; "real" is a
+# skeleton of this machine's /usr, directories and empty files, as it comes,
+# made once whatever the sizes), EXT4 (default 300000: the size of the
+# heavy-tailed tree on ext4; 0 leaves that part out), RUNS (timed runs per
+# command, default 5), BENCH_DIR (default /tmp/leap-bench; trees are kept
+# there and reused), BUILD_DIR (default build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
+read -r -a shapes <<<"${SHAPES:-projects heavy wide deep real}"
+ext4_size=${EXT4:-300000}
 bench_dir=${BENCH_DIR:-/tmp/leap-bench}
 runs=${RUNS:-5}
 build=${BUILD_DIR:-build-bench}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure >/dev/null
-
 if [ "$(id -u)" != 0 ]; then
-  echo "bench/run.sh mounts a tmpfs for each tree: run it as root" >&2
+  echo "bench/run.sh mounts a file system for each tree: run it as root" >&2
   exit 1
 fi
+command -v fdfind >/dev/null || { echo "bench/run.sh needs fdfind (apt-get install fd-find)" >&2; exit 1; }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure >/dev/null
 mkdir -p "$bench_dir"
 
 measure=("$(realpath "$build/bench/measure")" "$runs")
 walk_bench=$(realpath "$build/bench/walk_bench")
+make_tree=$(realpath "$build/bench/make_tree")
 leap=$(realpath "$build/leap")
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
 
-# One row: name, median seconds, ratio to the walk, peak memory, directories.
-row() { printf '%-26s %9s %8s %10s %10s\n' "$@"; }
+# Mounts a tmpfs at $1 unless something is mounted there already.
+tmpfs_at() {
+  mkdir -p "$1"
+  mountpoint -q "$1" || mount -t tmpfs -o size=16g,nr_inodes=0,mode=0755 leap-bench "$1"
+}
 
-echo "# $(date -u +%Y-%m-%d) on $(nproc) cores, $(uname -sr), $runs timed runs each (median)"
-for size in "${sizes[@]}"; do
-  tree="$bench_dir/tree-$size"
-  if ! mountpoint -q "$tree"; then
-    mkdir -p "$tree"
-    # No inode limit: a million directories with their files need about 4 million.
-    mount -t tmpfs -o size=16g,nr_inodes=0,mode=0755 leap-bench "$tree"
-  fi
-  [ -e "$tree/.made" ] || {
-    "$build/bench/make_tree" "$tree" "$size" >/dev/null
-    touch "$tree/.made"
-  }
-  echo
-  echo "## $size directories ($tree)"
-  row "command" "seconds" "ratio" "peak MB" "found"
-  walk_line=$("$walk_bench" "$tree")
-  walk_found=$(awk '{print $1}' <<<"$walk_line")
-  read -r walk_s walk_kb _ < <("${measure[@]}" "$walk_bench" "$tree")
-  ratio() { awk -v a="$1" -v b="$walk_s" 'BEGIN { printf "%.2f", a / b }'; }
-  mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-  row "leap walk (walk_bench)" "$walk_s" "1.00" "$(mb "$walk_kb")" "$walk_found"
-  read -r s kb _ < <("${measure[@]}" "$walk_bench" "$tree" 0)
-  row "leap walk, one thread" "$s" "$(ratio "$s")" "$(mb "$kb")" "$walk_found"
-  # The whole program: "leap /rr TEXT" from inside the tree, whose tmpfs is
-  # the current drive, with a search text that matches nothing (so no menu),
-  # its list file going to a scratch cache directory. setsid leaves it without
-  # a terminal, so its progress lines go to standard error (/dev/null).
-  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" setsid -w "$leap" /rr ZZZZZZZZZZZZZZZZ 2>/dev/null </dev/null); then
-    read -r s kb _ <<<"$out"
-    row "leap /rr (whole run)" "$s" "$(ratio "$s")" "$(mb "$kb")" "-"
+# Makes the tree of shape $2 and size $3 in the file system mounted at $1, once.
+make_tree_in() {
+  local tree=$1 shape=$2 size=$3
+  [ -e "$tree/.made" ] && return
+  if [ "$shape" = real ]; then
+    (cd /usr && find . -xdev -type d -print0) | (cd "$tree" && xargs -0 mkdir -p)
+    (cd /usr && find . -xdev -type f -print0) | (cd "$tree" && xargs -0 touch)
   else
-    row "leap /rr (whole run)" "n/a" "" "" ""
+    "$make_tree" "$tree" "$size" "$shape" >/dev/null
   fi
-  read -r s kb lines < <("${measure[@]}" fdfind -t d -H -I . "$tree")
-  row "fdfind -t d -H -I" "$s" "$(ratio "$s")" "$(mb "$kb")" "$lines"
-  read -r s kb lines < <("${measure[@]}" find "$tree" -type d)
-  row "find -type d" "$s" "$(ratio "$s")" "$(mb "$kb")" "$lines"
-  echo "paths stored by the walk: $(awk '{print $6}' <<<"$walk_line") bytes"
+  touch "$tree/.made"
+}
+
+row() { printf '%-22s %8s %7s %8s %9s %9s %9s\n' "$@"; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# One table: the five commands on the tree mounted at $1. MEASURE_COLD=1 in
+# the environment drops the page cache before every timed run.
+table() {
+  local tree=$1
+  row "command" "median s" "spread" "CPU s" "peak MB" "vs fdfind" "found"
+  local fd_s fd_kb fd_lines fd_spread fd_cpu
+  read -r fd_s fd_kb fd_lines fd_spread fd_cpu < <("${measure[@]}" fdfind -t d -H -I . "$tree")
+  ratio() { awk -v a="$1" -v b="$fd_s" 'BEGIN { printf "%.2f", a / b }'; }
+  local walk_line found bytes s kb lines spread cpu
+  walk_line=$("$walk_bench" "$tree")
+  found=$(awk '{print $1}' <<<"$walk_line")
+  bytes=$(awk '{print $6}' <<<"$walk_line")
+  read -r s kb lines spread cpu < <("${measure[@]}" "$walk_bench" "$tree")
+  row "leap walk" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$found"
+  read -r s kb lines spread cpu < <("${measure[@]}" "$walk_bench" "$tree" 0)
+  row "leap walk, one thread" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$found"
+  # The whole program, started inside the tree (its file system is the
+  # current drive) with a text that matches nothing, so no menu; the list file
+  # goes to a scratch cache. Without a terminal (setsid) the progress goes to
+  # standard error, here /dev/null.
+  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" setsid -w "$leap" /rr ZZZZZZZZZZZZ 2>/dev/null </dev/null); then
+    read -r s kb lines spread cpu <<<"$out"
+    row "leap /rr (whole run)" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
+  else
+    row "leap /rr (whole run)" "failed" "" "" "" "" ""
+  fi
+  row "fdfind -t d -H -I" "$fd_s" "$fd_spread" "$fd_cpu" "$(mb "$fd_kb")" "1.00" "$fd_lines"
+  read -r s kb lines spread cpu < <("${measure[@]}" find "$tree" -type d)
+  row "find -type d" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
+  echo "paths stored by the walk: $bytes bytes"
+}
+
+echo "# $(date -u +%Y-%m-%d) on $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg), $runs timed runs each"
+for shape in "${shapes[@]}"; do
+  shape_sizes=("${sizes[@]}")
+  [ "$shape" = real ] && shape_sizes=(usr)
+  for size in "${shape_sizes[@]}"; do
+    tree="$bench_dir/$shape-$size"
+    tmpfs_at "$tree"
+    make_tree_in "$tree" "$shape" "$size"
+    echo
+    echo "## $shape, $size, tmpfs, warm ($tree)"
+    table "$tree"
+  done
 done
+
+if [ "$ext4_size" != 0 ]; then
+  image="$bench_dir/ext4-heavy-$ext4_size.img"
+  tree="$bench_dir/ext4-heavy-$ext4_size"
+  mkdir -p "$tree"
+  if ! mountpoint -q "$tree"; then
+    if [ ! -e "$image" ]; then
+      truncate -s 8G "$image"
+      mkfs.ext4 -q -N $((ext4_size * 4)) "$image"
+    fi
+    mount -o loop "$image" "$tree"
+  fi
+  make_tree_in "$tree" heavy "$ext4_size"
+  echo
+  echo "## heavy, $ext4_size, ext4 on a loop device, warm ($tree)"
+  table "$tree"
+  echo
+  echo "## heavy, $ext4_size, ext4 on a loop device, page cache dropped before each run"
+  MEASURE_COLD=1 table "$tree"
+fi

@@ -23,11 +23,12 @@
 
 namespace {
 
-void walk(const std::string& root, leap::posix::walk_options options, leap::record_store& store) {
+void walk(const std::string& root, leap::walk_options options, leap::record_store& store) {
   leap::posix::posix_file_system fs;
   leap::walk_tree(
       leap::posix::start_walk(root, options), root,
       [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
+      fs.longest_path(),
       [&](const std::string& sub) { store.append_record(leap::record_kind::directories, sub); });
 }
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: walk_bench ROOT [WORKERS]\n");
     return 2;
   }
-  leap::posix::walk_options options;
+  leap::walk_options options;
   if (argc > 2) options.workers = std::atoi(argv[2]);
   leap::record_store store;
   const auto start = std::chrono::steady_clock::now();

@@ -32,10 +32,12 @@ void update_list(platform& p, record_store& store) {
   if (has_screen(p)) {
     scan_tree(p, store, drive.designator);
   } else {
-    walk_tree(
+    const walk_summary summary = walk_tree(
         p.fs.walk_drive(drive.designator), drive.designator,
         [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
+        p.fs.longest_path(),
         [&](const std::string& sub) { store.append_record(record_kind::directories, sub); });
+    report_left_out(p, summary);
   }
   save_directory_list(p.fs, p.proc, store, list);
 }

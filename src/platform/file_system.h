@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,12 @@ class file_system {
   // The full path of `name` inside directory `dir` (PC: a backslash between
   // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
+
+  // The longest stored path, in bytes, that the system can make current:
+  // the walk neither stores nor walks a directory whose path is longer
+  // (POSIX: PATH_MAX less its NUL). The PC leaves that to its file system
+  // and gives std::string::npos.
+  virtual std::size_t longest_path() const = 0;
 
   // The subdirectories of the root of the drive named by `designator`
   // (drive_info::designator).

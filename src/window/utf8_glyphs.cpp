@@ -50,21 +50,26 @@ bool passes_as_is(unsigned char byte) {
 }  // namespace
 
 std::string_view terminal_safe(std::string_view text, std::string& scratch) {
-  const auto plain = std::find_if_not(
-      text.begin(), text.end(), [](char c) { return passes_as_is(static_cast<unsigned char>(c)); });
-  if (plain == text.end()) return text;
-  scratch.assign(text.begin(), plain);
-  text.remove_prefix(static_cast<std::size_t>(plain - text.begin()));
-  while (!text.empty()) {
-    if (passes_as_is(static_cast<unsigned char>(text.front()))) {
-      scratch += text.front();
-      text.remove_prefix(1);
+  // Copies only where something is replaced, a run of what stands as it is
+  // at a time: a progress line comes here once per directory.
+  std::size_t kept = 0;  // text[kept, at) is still to be copied
+  bool replaced = false;
+  for (std::size_t at = 0; at < text.size();) {
+    if (passes_as_is(static_cast<unsigned char>(text[at]))) {
+      ++at;
       continue;
     }
-    const glyph g = utf8_next_glyph(text);
-    scratch += g.shown;
-    text.remove_prefix(g.length);
+    const glyph g = utf8_next_glyph(text.substr(at));
+    if (g.shown.data() != text.data() + at) {
+      if (!replaced) scratch.clear();
+      scratch.append(text.substr(kept, at - kept)).append(g.shown);
+      kept = at + g.length;
+      replaced = true;
+    }
+    at += g.length;
   }
+  if (!replaced) return text;
+  scratch.append(text.substr(kept));
   return scratch;
 }
 

@@ -121,6 +121,8 @@ class window_layer {
   screen_cells& cells();
   extent screen_extent();
   int text_width_within(std::string_view text, int limit) const;
+  // The cells `text` takes, counted no further than `limit`.
+  int text_width_up_to(std::string_view text, int limit) const;
   // The bytes of the longest start of `text` that fits in `limit` cells.
   std::size_t cut_to_width(std::string_view text, int limit) const;
   void fill(int row, int col, int height, int width, const cell& c);

@@ -149,7 +149,8 @@ void window_layer::append_formatted(std::string_view format,
 
 void window_layer::append_argument(const string_spec& spec, std::string_view arg) {
   if (spec.precision >= 0) arg = arg.substr(0, cut_to_width(arg, spec.precision));
-  const auto pad = static_cast<std::size_t>(std::max(0, spec.width - text_width(arg)));
+  const auto pad =
+      static_cast<std::size_t>(std::max(0, spec.width - text_width_up_to(arg, spec.width)));
   if (!spec.left) formatted_.append(pad, ' ');
   formatted_ += arg;
   if (spec.left) formatted_.append(pad, ' ');
@@ -195,17 +196,26 @@ int window_layer::text_width_within(std::string_view text, int limit) const {
 }
 
 int window_layer::text_width(std::string_view text) const {
+  return text_width_up_to(text, 0x7fffffff);
+}
+
+int window_layer::text_width_up_to(std::string_view text, int limit) const {
   long long width = 0;
-  while (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) {
+  while (!text.empty() && width < limit && static_cast<unsigned char>(text.front()) < 0x80) {
     ++width;  // a byte below 0x80 is one cell on every display
     text.remove_prefix(1);
   }
-  while (!text.empty()) {
+  while (!text.empty() && width < limit) {
+    if (static_cast<unsigned char>(text.front()) < 0x80) {
+      ++width;
+      text.remove_prefix(1);
+      continue;
+    }
     const glyph g = device_.next_glyph(text);
     width += g.width;
     text.remove_prefix(g.length);
   }
-  return static_cast<int>(std::min<long long>(width, 0x7fffffff));
+  return static_cast<int>(std::min<long long>(width, limit));
 }
 
 int window_layer::character_length(unsigned char lead) const {

@@ -171,5 +171,36 @@ TEST(ScanTree, EndsWithTheSearchErrorAndKeepsTheRecordsSoFar) {
   }
 }
 
+// Where the system cannot make a path that long current, the directory is
+// neither stored nor walked, and one hint at the end counts what was left out
+// and names the first, in walk order. (The PC itself sets no such limit.)
+TEST(ScanTree, LeavesOutPathsBeyondTheSystemsLimitAndSaysSoOnce) {
+  pc::simulated_pc pc;
+  pc.dos.longest_path_for_tests = 12;
+  for (const char* d : {"C:\\UTIL", "C:\\UTIL\\EDIT", "C:\\UTIL\\EDIT\\MACROS",
+                        "C:\\UTIL\\LONGNAME", "C:\\UTIL\\LONGNAME\\X", "C:\\DOS", "C:\\DOS\\NEW",
+                        "C:\\DOS\\NEW\\N", "C:\\DOS\\NEW\\N\\M"}) {
+    pc.dos.add_directory(d);
+  }
+  record_store store;
+  scan_tree(pc.p, store, "C:");
+  EXPECT_EQ(directories(store), (std::vector<std::string>{"C:\\UTIL", "C:\\UTIL\\EDIT", "C:\\DOS",
+                                                          "C:\\DOS\\NEW", "C:\\DOS\\NEW\\N"}));
+  ASSERT_EQ(pc.dos.hints.size(), 1u);
+  const std::string& hint = pc.dos.hints[0];
+  EXPECT_NE(hint.find("3 directories"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("12 bytes"), std::string::npos) << hint;
+  EXPECT_TRUE(hint.ends_with("C:\\UTIL\\EDIT\\MACROS")) << hint;
+
+  pc::simulated_pc unlimited;
+  for (const char* d : {"C:\\UTIL", "C:\\UTIL\\EDIT", "C:\\UTIL\\EDIT\\MACROS"}) {
+    unlimited.dos.add_directory(d);
+  }
+  record_store all;
+  scan_tree(unlimited.p, all, "C:");
+  EXPECT_EQ(directories(all).size(), 3u);
+  EXPECT_TRUE(unlimited.dos.hints.empty());
+}
+
 }  // namespace
 }  // namespace leap

@@ -85,6 +85,8 @@ std::string posix_file_system::join_path(std::string_view dir, std::string_view 
   return path;
 }
 
+std::size_t posix_file_system::longest_path() const { return longest_walked_path; }
+
 std::unique_ptr<directory_walk> posix_file_system::walk_drive(const std::string& designator) {
   return start_walk(designator);
 }

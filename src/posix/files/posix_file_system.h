@@ -11,6 +11,7 @@ class posix_file_system : public file_system {
  public:
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
+  std::size_t longest_path() const override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;

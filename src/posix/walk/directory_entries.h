@@ -30,4 +30,13 @@ class entry_sink {
 // The position of `fd` is left at the end of the directory.
 int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
 
+// Descriptors that read_directory_entries opens for itself while it reads
+// (macOS reads through a duplicate; Linux needs none).
+extern const int descriptors_per_read;
+
+// Opens the directory at the absolute `path` without following a symbolic
+// link anywhere on it, for a walk left with a single descriptor to spare.
+// Returns the descriptor, or minus the errno.
+int open_directory_by_path(const char* path);
+
 }  // namespace leap::posix

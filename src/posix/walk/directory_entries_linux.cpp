@@ -2,6 +2,10 @@
 // costs one system call per few hundred entries instead of readdir's extra
 // calls.
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -43,6 +47,21 @@ int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink) 
       at += entry->d_reclen;
     }
   }
+}
+
+const int descriptors_per_read = 0;
+
+int open_directory_by_path(const char* path) {
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+  if (fd >= 0) return static_cast<int>(fd);
+  if (errno != ENOSYS && errno != EPERM) return -errno;
+  // Kernels before 5.6, or a sandbox that forbids the call: only the last
+  // step is checked, which is what a plain open can do.
+  const int plain = open(path, static_cast<int>(how.flags));
+  return plain >= 0 ? plain : -errno;
 }
 
 }  // namespace leap::posix

@@ -1,6 +1,7 @@
 // macOS: the entries through readdir on a duplicate of the descriptor (closedir
 // closes the descriptor it was given, and the caller keeps its own).
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,13 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
   }
   closedir(dir);
   return err;
+}
+
+const int descriptors_per_read = 1;
+
+int open_directory_by_path(const char* path) {
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW_ANY | O_CLOEXEC | O_NOCTTY);
+  return fd >= 0 ? fd : -errno;
 }
 
 }  // namespace leap::posix

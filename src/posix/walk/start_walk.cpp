@@ -1,54 +1,17 @@
 #include "posix/walk/start_walk.h"
 
+#include <algorithm>
+
+#include "posix/walk/posix_lister.h"
+#include "walk/ordered_walk.h"
+
 namespace leap::posix {
 
-namespace {
-
-// One directory's subdirectories. The searches of a tree share its walk_engine;
-// the last one to go ends the workers and frees what is left.
-class engine_directory_walk final : public directory_walk {
- public:
-  engine_directory_walk(std::shared_ptr<walk_engine> walk, node* dir)
-      : walk_(std::move(walk)), dir_(dir) {}
-
-  bool next(std::string_view& name) override {
-    if (done_) return false;
-    if (!reached_) {
-      reached_ = true;
-      done_ = true;  // should reach() throw, the search stays ended
-      walk_->reach(dir_);
-      done_ = false;
-    }
-    const listing_view children = walk_->children_of(dir_);
-    if (next_ == children.count) {
-      done_ = true;
-      walk_->finish(dir_);
-      return false;
-    }
-    current_ = &children.nodes[next_++];
-    name = current_->name_view();
-    return true;
-  }
-
-  std::unique_ptr<directory_walk> descend() override {
-    return std::make_unique<engine_directory_walk>(walk_, current_);
-  }
-
- private:
-  std::shared_ptr<walk_engine> walk_;
-  node* dir_;
-  node* current_ = nullptr;
-  std::uint32_t next_ = 0;
-  bool reached_ = false;
-  bool done_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<directory_walk> start_walk(const std::string& root, walk_options options) {
-  auto walk = std::make_shared<walk_engine>(root, options);
-  node* top = walk->root();
-  return std::make_unique<engine_directory_walk>(std::move(walk), top);
+std::unique_ptr<directory_walk> start_walk(const std::string& root, walk_options options,
+                                           std::unique_ptr<posix_lister> lister) {
+  options.longest_path = std::min(options.longest_path, longest_walked_path);
+  if (lister == nullptr) lister = std::make_unique<posix_lister>(root);
+  return walk_in_order(root, options, std::move(lister));
 }
 
 }  // namespace leap::posix

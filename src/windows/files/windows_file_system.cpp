@@ -62,8 +62,24 @@ std::string windows_file_system::join_path(std::string_view dir, std::string_vie
   return path;
 }
 
+std::size_t windows_file_system::longest_path() const {
+  // Long paths need both the system's setting and the program's manifest;
+  // RtlAreLongPathsEnabled says whether both hold (Windows 10 1607 and later).
+  using query = BOOLEAN(NTAPI*)();
+  static const bool long_paths = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const auto enabled = ntdll == nullptr ? nullptr
+                                          : reinterpret_cast<query>(reinterpret_cast<void*>(
+                                                GetProcAddress(ntdll, "RtlAreLongPathsEnabled")));
+    return enabled != nullptr && enabled() != 0;
+  }();
+  return long_paths ? 32766 : MAX_PATH - 2;
+}
+
 std::unique_ptr<directory_walk> windows_file_system::walk_drive(const std::string& designator) {
-  return start_find_walk(designator);
+  walk_options options;
+  options.longest_path = longest_path();
+  return start_find_walk(designator, options);
 }
 
 bool windows_file_system::file_exists(const std::string& name) {

@@ -14,6 +14,11 @@ class windows_file_system : public file_system {
   std::string current_directory();
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
+  // What SetCurrentDirectoryW takes: MAX_PATH less the NUL and the final
+  // backslash it adds (258), or 32,766 where long paths are enabled for the
+  // program. Counted in bytes of the stored UTF-8 path, so a path with
+  // letters beyond ASCII is left out sooner than the system would refuse it.
+  std::size_t longest_path() const override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;

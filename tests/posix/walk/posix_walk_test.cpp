@@ -16,8 +16,10 @@
 
 #include "error/run_error.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/posix_lister.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
+#include "support/walk/tree_shapes.h"
 #include "support/walk/walk_helpers.h"
 
 namespace leap {
@@ -31,8 +33,8 @@ std::vector<std::string> sorted(std::vector<std::string> paths) {
   return paths;
 }
 
-posix::walk_options with_workers(int workers, int lookahead = 1 << 14) {
-  posix::walk_options options;
+walk_options with_workers(int workers, int lookahead = 1 << 14) {
+  walk_options options;
   options.workers = workers;
   options.lookahead = lookahead;
   return options;
@@ -76,6 +78,31 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
         testing::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
     EXPECT_EQ(got.error, 0) << got.message;
     EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no listing of the difference
+  }
+}
+
+// The same promise on every shape of tree the walk must handle alike: bushy,
+// heavy-tailed, wide and flat, deep beside bushy.
+TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
+  using testing::tree_shape;
+  for (const auto& [shape, name] :
+       {std::pair{tree_shape::projects, "projects"}, std::pair{tree_shape::heavy, "heavy"},
+        std::pair{tree_shape::wide, "wide"}, std::pair{tree_shape::deep, "deep"}}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    testing::make_shaped_tree(dir / "tree", shape, 4000, 11);
+    const std::vector<std::string> expected = testing::reference_walk(dir / "tree");
+    ASSERT_GT(expected.size(), 3000u);
+    for (const int workers : {0, 1, 3, 8, 14}) {
+      for (const int lookahead : {16, 1 << 14}) {
+        SCOPED_TRACE(::testing::PrintToString(workers) + " workers, lookahead " +
+                     ::testing::PrintToString(lookahead));
+        const testing::walk_result got =
+            testing::walk_tree(dir / "tree", with_workers(workers, lookahead));
+        EXPECT_EQ(got.error, 0) << got.message;
+        EXPECT_TRUE(got.paths == expected) << got.paths.size() << " of " << expected.size();
+      }
+    }
   }
 }
 
@@ -162,15 +189,21 @@ TEST(PosixWalk, KeepsEveryByteOfOddNames) {
   EXPECT_EQ(sorted(got.paths), sorted(expected));
 }
 
-// No recursion and no path length limit: each level is opened relative to
-// its parent, so a path of 20,000 bytes is walked like any other.
-TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
+// No recursion and no limit to the depth: each level is opened relative to
+// its parent. A chain 10,000 levels deep is walked down to the longest path
+// the system can make current; the directories below that level (the chain
+// and a side branch) are counted and left out, and nothing beneath them is
+// read.
+TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
   temp_dir dir;
   constexpr int depth = 10000;
+  const std::size_t limit = posix::longest_walked_path;
+  // The deepest level that fits, and below it the chain goes on beside "side".
+  const int fitting = static_cast<int>((limit - dir.path().size()) / 2);
   int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (int level = 0; level < depth && fd >= 0; ++level) {
     ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
-    if (level == depth / 2) {
+    if (level == fitting) {
       ASSERT_EQ(::mkdirat(fd, "side", 0755), 0);
     }
     const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,18 +214,15 @@ TEST(PosixWalk, WalksATreeTenThousandLevelsDeep) {
   ::close(fd);
 
   for (const int workers : {0, 4}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
     const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
     EXPECT_EQ(got.error, 0) << got.message;
-    ASSERT_EQ(got.paths.size(), depth + 1u);
-    const auto longest = std::max_element(got.paths.begin(), got.paths.end(),
-                                          [](auto& a, auto& b) { return a.size() < b.size(); });
-    EXPECT_EQ(longest->size(), dir.path().size() + 2 * depth);
-    // The side branch halfway down comes right after its parent or after the
-    // whole deeper subtree, as its parent's listing has it.
-    const auto side = std::find_if(got.paths.begin(), got.paths.end(),
-                                   [](auto& p) { return p.ends_with("/side"); });
-    ASSERT_NE(side, got.paths.end());
-    EXPECT_TRUE(side - got.paths.begin() == depth / 2 || side == got.paths.end() - 1);
+    ASSERT_EQ(got.paths.size(), static_cast<std::size_t>(fitting));
+    EXPECT_EQ(got.paths.back().size(), dir.path().size() + 2 * static_cast<std::size_t>(fitting));
+    EXPECT_LE(got.paths.back().size(), limit);
+    EXPECT_EQ(got.left_out, 2u);
+    EXPECT_TRUE(got.first_left_out.starts_with(got.paths.back() + "/")) << got.first_left_out;
+    EXPECT_GT(got.first_left_out.size(), limit);
   }
   testing::remove_tree(dir.path());
 }
@@ -261,19 +291,32 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   }
 }
 
-// A reader of directory entries that fails for the directory whose path
-// ends with `failing_suffix`, with `failing_errno`.
-std::string failing_suffix;
-int failing_errno = 0;
-int failing_reader(int fd, std::vector<char>& buffer, posix::entry_sink& sink) {
-  char path[4096];
-  const std::string link = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
-  if (size > 0 &&
-      std::string_view(path, static_cast<std::size_t>(size)).ends_with(failing_suffix)) {
-    return failing_errno;
+// The POSIX lister, but reading the entries of the directory whose path ends
+// with `suffix` fails with `error`.
+class failing_lister final : public posix::posix_lister {
+ public:
+  failing_lister(const std::string& root, std::string suffix, int error)
+      : posix_lister(root), suffix_(std::move(suffix)), error_(error) {}
+
+ private:
+  int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
+      return error_;
+    }
+    return posix::read_directory_entries(fd, buffer, sink);
   }
-  return posix::read_directory_entries(fd, buffer, sink);
+
+  std::string suffix_;
+  int error_;
+};
+
+testing::walk_result walk_failing(const std::string& root, int workers, const std::string& suffix,
+                                  int error) {
+  return testing::walk_tree(root, with_workers(workers),
+                            std::make_unique<failing_lister>(root, suffix, error));
 }
 
 // However far ahead the workers list, a directory's failure ends the walk
@@ -284,19 +327,38 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
   testing::make_random_tree(dir.path(), 4000, 3);
   const std::vector<std::string> whole = testing::reference_walk(dir.path());
   const std::string& failing = whole[whole.size() / 2];
-  failing_suffix = failing;
-  failing_errno = EIO;
   const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
 
   for (const int workers : {0, 2, 8}) {
     SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    posix::walk_options options = with_workers(workers);
-    options.read_entries = failing_reader;
-    const testing::walk_result got = testing::walk_tree(dir.path(), options);
+    const testing::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
     EXPECT_EQ(got.error, 7031);         // EIO: general failure
     EXPECT_EQ(got.place, "scan_tree");  // whichever thread listed the directory
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before);
+  }
+}
+
+// The same where the failing directory lies deep in the heaviest branch of
+// a heavy-tailed tree, which the workers reach long before the walker does.
+TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
+  temp_dir dir;
+  testing::make_shaped_tree(dir / "tree", testing::tree_shape::heavy, 4000, 5);
+  const std::vector<std::string> whole = testing::reference_walk(dir / "tree");
+  // The deepest directory of the last fifth of the walk.
+  std::size_t at = whole.size() * 4 / 5;
+  for (std::size_t i = at; i < whole.size(); ++i) {
+    const auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+    if (depth(whole[i]) > depth(whole[at])) at = i;
+  }
+  const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
+
+  for (const int workers : {0, 3, 14}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    const testing::walk_result got = walk_failing(dir / "tree", workers, whole[at], EIO);
+    EXPECT_EQ(got.error, 7031);
+    EXPECT_NE(got.message.find(whole[at]), std::string::npos) << got.message;
+    EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
   }
 }
 
@@ -305,11 +367,7 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
 TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
   temp_dir dir;
   for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
-  failing_suffix = "/b";
-  failing_errno = ENOENT;
-  posix::walk_options options = with_workers(2);
-  options.read_entries = failing_reader;
-  const testing::walk_result got = testing::walk_tree(dir.path(), options);
+  const testing::walk_result got = walk_failing(dir.path(), 2, "/b", ENOENT);
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/x", dir / "b", dir / "c", dir / "c/z"}));
 }
@@ -354,17 +412,27 @@ TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
   }
 }
 
-// Any other failure ends the walk where the sequential walk would meet it:
-// out of descriptors, the records so far are a prefix of the whole walk and
-// the error is 7004, too many open files, naming the directory.
-TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
+// The descriptor limit that leaves `spare` descriptors to open: the limit
+// is on their numbers, so free numbers below it are what can be had.
+rlim_t limit_leaving(rlim_t spare) {
+  rlim_t limit = 0;
+  for (rlim_t free = 0; free < spare || ::fcntl(static_cast<int>(limit), F_GETFD) != -1; ++limit) {
+    free += ::fcntl(static_cast<int>(limit), F_GETFD) == -1;
+  }
+  return limit;
+}
+
+// However few descriptors are left, the walk completes while it can have one
+// beyond those open: on fewer threads, opening directories name by name from
+// the root, and at the last by their whole paths. With none it ends at once
+// with 7004, too many open files, naming the root. Ten levels with two
+// subdirectories each keep a descriptor open on every level of the way down.
+TEST(PosixWalk, WalksWithAnyDescriptorToSpareAndEndsWithSevenThousandFourWithout) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' own checks need free descriptors at the moment of the error";
 #endif
   temp_dir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  // Ten levels with two subdirectories each: every directory on the way down
-  // keeps its descriptor open for its second subdirectory.
   std::vector<std::string> level{dir.path()};
   for (int depth = 0; depth < 10; ++depth) {
     std::vector<std::string> below;
@@ -379,18 +447,34 @@ TEST(PosixWalk, EndsWithTheErrorOfTheDirectoryItReaches) {
   const std::vector<std::string> whole = testing::reference_walk(dir.path());
 
   for (const int workers : {0, 6}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    std::string skip;
-    std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 8, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[0], "7004");
-    EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];
-    EXPECT_NE(got[1].find(dir.path()), std::string::npos) << got[1];
-    got.erase(got.begin(), got.begin() + 2);
-    ASSERT_LT(got.size(), whole.size());
-    EXPECT_GT(got.size(), 0u);
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), whole.begin()));
+    for (const rlim_t spare : {0, 1, 2, 3, 4, 5, 8, 13}) {
+      SCOPED_TRACE(::testing::PrintToString(workers) + " workers, " +
+                   ::testing::PrintToString(spare) + " descriptors to spare");
+      std::string skip;
+      const std::string out = testing::run_unprivileged(
+          [&](std::string& result) {
+            const rlim_t limit = limit_leaving(spare);
+            const rlimit few{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+            const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+            result = std::to_string(got.error) + '\0' + got.message + '\0' +
+                     testing::join_paths(got.paths);
+          },
+          skip);
+      if (!skip.empty()) GTEST_SKIP() << skip;
+      std::vector<std::string> got = testing::split_paths(out);
+      ASSERT_GE(got.size(), 2u);
+      if (spare == 0) {
+        EXPECT_EQ(got[0], "7004");
+        EXPECT_NE(got[1].find("Too many open files"), std::string::npos) << got[1];
+        EXPECT_NE(got[1].find(dir.path()), std::string::npos) << got[1];
+        EXPECT_EQ(got.size(), 2u);
+      } else {
+        EXPECT_EQ(got[0], "0") << got[1];
+        got.erase(got.begin(), got.begin() + 2);
+        EXPECT_TRUE(got == whole) << got.size() << " of " << whole.size();
+      }
+    }
   }
 }
 

@@ -97,6 +97,9 @@ class dos_system : public file_system, public process {
   // --- file_system ------------------------------------------------------------
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
+  // No limit of the program's own: the PC's file system has its own.
+  std::size_t longest_path() const override { return longest_path_for_tests; }
+  std::size_t longest_path_for_tests = std::string::npos;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;

@@ -49,6 +49,9 @@ command_result run_command(const std::vector<std::string>& command_line,
     const int null = ::open("/dev/null", 0);
     ::dup2(null, 0);
     ::close(out[0]), ::close(err[0]), ::close(out[1]), ::close(err[1]);
+    // Nothing else of the test's (nor of whatever started it) reaches the
+    // command: a test of descriptor limits counts on the standard three.
+    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
     for (const auto& e : environment) {
       const auto eq = e.find('=');
       if (eq == std::string::npos) {

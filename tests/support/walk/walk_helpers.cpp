@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -19,14 +20,18 @@
 
 namespace leap::testing {
 
-walk_result walk_tree(const std::string& root, posix::walk_options options) {
+walk_result walk_tree(const std::string& root, walk_options options,
+                      std::unique_ptr<posix::posix_lister> lister) {
   walk_result result;
   posix::posix_file_system fs;
   try {
-    leap::walk_tree(
-        posix::start_walk(root, options), root,
+    const walk_summary summary = leap::walk_tree(
+        posix::start_walk(root, options, std::move(lister)), root,
         [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
+        std::min(options.longest_path, posix::longest_walked_path),
         [&](const std::string& sub) { result.paths.push_back(sub); });
+    result.left_out = summary.left_out;
+    result.first_left_out = summary.first_left_out;
   } catch (const run_error& e) {
     result.error = e.number();
     result.message = e.what();

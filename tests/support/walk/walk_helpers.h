@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "posix/walk/posix_lister.h"
 #include "posix/walk/start_walk.h"
 
 namespace leap::testing {
@@ -18,12 +20,16 @@ struct walk_result {
   std::vector<std::string> paths;  // in walk order
   int error = 0;                   // run_error number, 0 when the walk completed
   std::string message;
+  std::size_t left_out = 0;  // directories with paths beyond the limit
+  std::string first_left_out;
   std::string place;  // the routine the error names
 };
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
-// skipped, root/name joined with "/") and gives every path in order.
-walk_result walk_tree(const std::string& root, posix::walk_options options);
+// skipped, root/name joined with "/", paths beyond the walk's longest path
+// left out) and gives every path in order; with `lister` when one is given.
+walk_result walk_tree(const std::string& root, walk_options options,
+                      std::unique_ptr<posix::posix_lister> lister = nullptr);
 
 // The same walk written the plain way: opendir/readdir in readdir order,
 // lstat for the type, a directory on another device stored but not entered.

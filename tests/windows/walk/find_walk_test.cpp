@@ -1,19 +1,21 @@
-// The walk on the real Windows file system: the order of a plain sequential
-// FindFirstFile walk, hidden and system directories walked, names beginning
-// with "." left out, links stored but not walked, and paths beyond 260
-// characters reached.
+// The walk on the real Windows file system, listed ahead on worker threads:
+// the order of a plain sequential FindFirstFile walk, hidden and system
+// directories walked, names beginning with "." left out, links stored but not
+// walked, paths beyond 260 characters reached, and those longer than the
+// system can make current left out.
 #include "windows/walk/find_walk.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "leap/scan_tree.h"
 #include "support/windows/temp_folder.h"
-#include "windows/text/system_path.h"
 #include "windows/files/windows_file_system.h"
+#include "windows/text/system_path.h"
 #include "windows/text/wide_text.h"
 
 namespace leap::windows {
@@ -35,15 +37,28 @@ void reference_walk(const std::string& dir, std::vector<std::string>& out) {
   FindClose(find);
 }
 
-std::vector<std::string> walked(const std::string& dir) {
-  windows_file_system fs;
+struct walk_result {
   std::vector<std::string> paths;
-  walk_tree(
-      start_find_walk(dir), dir,
+  walk_summary summary;
+};
+
+// The walk of `dir` as scan_tree makes it, with `workers` listing threads,
+// leaving out paths longer than `longest_path`.
+walk_result walk_with(const std::string& dir, int workers,
+                      std::size_t longest_path = std::string::npos) {
+  windows_file_system fs;
+  walk_options options;
+  options.workers = workers;
+  options.longest_path = longest_path;
+  walk_result result;
+  result.summary = walk_tree(
+      start_find_walk(dir, options), dir,
       [&](std::string_view d, std::string_view name) { return fs.join_path(d, name); },
-      [&](const std::string& path) { paths.push_back(path); });
-  return paths;
+      longest_path, [&](const std::string& path) { result.paths.push_back(path); });
+  return result;
 }
+
+std::vector<std::string> walked(const std::string& dir) { return walk_with(dir, 4).paths; }
 
 class FindWalk : public ::testing::Test {
  protected:
@@ -57,11 +72,24 @@ TEST_F(FindWalk, GivesThePreOrderOfASequentialFindFirstFileWalk) {
         "caf\xc3\xa9", "\xe6\x97\xa5\xe6\x9c\xac", "with.dot", "trailing ~"}) {
     testing::make_folders(top / dir);
   }
+  // A wide directory and a deep, lopsided one, so that the workers list far
+  // ahead of the walker and out of turn.
+  for (int i = 0; i < 60; ++i)
+    testing::make_folders(top / ("wide\\w" + std::to_string(i * 7 % 60)));
+  std::string deep = "deep";
+  for (int level = 0; level < 8; ++level) {
+    deep += "\\d" + std::to_string(level);
+    testing::make_folders(top / deep);
+    testing::make_folders(top / (deep + "-side\\leaf"));
+  }
   testing::write_file(top / "alpha\\file.txt", "not a directory");
   std::vector<std::string> expected;
   reference_walk(top.path(), expected);
-  ASSERT_EQ(expected.size(), 10u);
-  EXPECT_EQ(walked(top.path()), expected);
+  ASSERT_EQ(expected.size(), 10u + 61 + 25);
+  for (const int workers : {0, 1, 8}) {
+    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    EXPECT_EQ(walk_with(top.path(), workers).paths, expected);
+  }
 }
 
 TEST_F(FindWalk, WalksHiddenAndSystemDirectoriesAndLeavesOutDotNames) {
@@ -86,17 +114,26 @@ TEST_F(FindWalk, StoresALinkToADirectoryWithoutWalkingIt) {
   EXPECT_EQ(paths, (std::vector<std::string>{top / "link", top / "target", top / "target\\below"}));
 }
 
-TEST_F(FindWalk, ReachesPathsBeyond260Characters) {
+TEST_F(FindWalk, ReachesPathsBeyond260CharactersAndLeavesOutWhatCannotBeMadeCurrent) {
+  std::vector<std::string> levels;
   std::string relative;
   for (int level = 0; level < 12; ++level) {
     if (!relative.empty()) relative += "\\";
     relative += "level-" + std::to_string(level) + "-" + std::string(20, 'x');
+    levels.push_back(top / relative);
   }
-  testing::make_folders(top / relative);
-  ASSERT_GT((top / relative).size(), 260u);
-  const std::vector<std::string> paths = walked(top.path());
-  ASSERT_EQ(paths.size(), 12u);
-  EXPECT_EQ(paths.back(), top / relative);
+  testing::make_folders(levels.back());
+  ASSERT_GT(levels.back().size(), 260u);
+  EXPECT_EQ(walked(top.path()), levels);
+
+  const std::size_t longest = windows_file_system{}.longest_path();
+  if (longest >= levels.back().size()) GTEST_SKIP() << "long paths are enabled here";
+  const auto fits = std::find_if(levels.begin(), levels.end(),
+                                 [&](const std::string& p) { return p.size() > longest; });
+  const walk_result limited = walk_with(top.path(), 4, longest);
+  EXPECT_EQ(limited.paths, std::vector<std::string>(levels.begin(), fits));
+  EXPECT_EQ(limited.summary.left_out, 1u) << "the first too long, and nothing below it";
+  EXPECT_EQ(limited.summary.first_left_out, *fits);
 }
 
 TEST_F(FindWalk, AnEmptyOrVanishedDirectoryHasAnEmptyWalk) {

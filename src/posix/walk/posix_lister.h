@@ -1,0 +1,46 @@
+// The POSIX directory_lister: directories opened below their parent with
+// openat (never following a symbolic link), their entries read with
+// getdents64 on Linux and readdir on macOS (directory_entries.h), the type of
+// an entry from the entry itself (lstat only where the file system leaves it
+// unknown), another file system's mount point known from the mount table
+// before the walk starts and stored but never entered, and the descriptors
+// shared out as descriptor_plan.h says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "posix/mounts/mount_trie.h"
+#include "posix/walk/directory_entries.h"
+#include "walk/directory_lister.h"
+
+namespace leap::posix {
+
+class posix_lister : public directory_lister {
+ public:
+  // For the walk of `root` (the path the walk gives back for it).
+  explicit posix_lister(const std::string& root);
+
+  handle_plan plan(int workers) override;
+  char separator() const override { return '/'; }
+  const void* root_marks() const override { return mounts_.empty() ? nullptr : &mounts_; }
+  opened open_path(const std::string& path) override;
+  opened open_below(handle parent, const char* name) override;
+  int read(handle dir, const void* marks, std::vector<char>& buffer,
+           subdirectory_sink& sink) override;
+  void close(handle dir) override;
+  bool stored_not_walked(int error) const override;
+  [[noreturn]] void throw_failure(int error, const std::string& path) const override;
+
+ protected:
+  // How the entries of an open directory are read: read_directory_entries,
+  // or a failing one in a test.
+  virtual int read_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
+
+ private:
+  const std::string root_;
+  const std::string real_root_;  // root_ with no symbolic link on it
+  const mount_trie mounts_;      // the mount points below the root
+};
+
+}  // namespace leap::posix

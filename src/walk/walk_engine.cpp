@@ -1,0 +1,455 @@
+#include "walk/walk_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "error/run_error.h"
+
+namespace leap {
+
+using handle = directory_lister::handle;
+using opened = directory_lister::opened;
+
+// The subdirectories of one directory, in one allocation: this header, then
+// the child nodes, then their NUL-terminated names.
+struct listing {
+  // One reference for the walker, one while it is pending, one for every
+  // slice of it a worker holds and one for every listing of its children:
+  // the memory goes when the walker is done with it and nothing can still
+  // look at it or at a node in it (a listing's owner and the owner's
+  // ancestors stay where they are as long as the listing does).
+  std::atomic<int> refs;
+  // Children not yet opened through `dir`; the last one to be opened closes it.
+  std::atomic<int> unopened;
+  handle dir;  // the directory itself, or no_handle: its children are opened otherwise
+  std::uint32_t count;
+  node* owner;                   // the directory whose subdirectories these are
+  listing* up;                   // the listing holding `owner` (null for the root's)
+  std::uint32_t next_unstarted;  // the first child not handed out; guarded by mutex_
+
+  node* children() { return reinterpret_cast<node*>(this + 1); }
+};
+static_assert(sizeof(listing) % alignof(node) == 0);
+
+// Per-thread buffers of a lister, reused from one directory to the next.
+struct walk_engine::scratch final : subdirectory_sink {
+  struct child {
+    std::size_t offset;
+    std::uint32_t size;
+    bool enter;
+    const void* marks;
+  };
+
+  std::vector<char> buffer;
+  std::vector<char> names;
+  std::vector<child> children;
+  std::vector<const node*> chain;
+
+  void subdirectory(std::string_view name, bool enter, const void* marks) override {
+    if (name.empty() || name.front() == '.') return;
+    children.push_back({names.size(), static_cast<std::uint32_t>(name.size()), enter, marks});
+    names.insert(names.end(), name.begin(), name.end());
+    names.push_back('\0');
+  }
+};
+
+int walk_options::default_workers() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 2u, 9u)) - 1;
+}
+
+walk_engine::walk_engine(std::string root, walk_options options,
+                         std::unique_ptr<directory_lister> lister)
+    : root_path_(std::move(root)),
+      options_(options),
+      lister_(std::move(lister)),
+      walker_scratch_(std::make_unique<scratch>()) {
+  root_.name = root_path_.c_str();
+  root_.name_size = static_cast<std::uint32_t>(root_path_.size());
+  root_.path_size = root_.name_size;
+  root_.marks = lister_->root_marks();
+  const handle_plan plan = lister_->plan(options_.workers);
+  parents_budget_ = plan.parents;
+  whole_paths_ = plan.whole_paths;
+  listers_ = plan.workers + 1;
+  if (!whole_paths_) {
+    const opened root_dir = lister_->open_path(root_path_);
+    root_handle_ = root_dir.dir;
+    root_error_ = root_dir.error;
+  }
+  start_workers(plan.workers);
+}
+
+void walk_engine::start_workers(int count) {
+  for (int i = 0; i < count; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: the walk is just less parallel
+    }
+  }
+}
+
+walk_engine::~walk_engine() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  for (listing* l : pending_) release(l);
+  pending_.clear();
+  free_everything();
+  if (root_handle_ != directory_lister::no_handle) lister_->close(root_handle_);
+}
+
+// Frees every listing still held, depth first through the nodes themselves,
+// so that no memory is needed for it: it also runs when memory ran out.
+// A listing's `count` counts down the children still to look at.
+void walk_engine::free_everything() {
+  node* at = &root_;
+  while (at != nullptr) {
+    listing* l = at->result;
+    if (l == nullptr) {
+      at = at->parent;
+      continue;
+    }
+    if (l->count > 0) {
+      node* child = &l->children()[--l->count];
+      if (child->result != nullptr) at = child;
+      continue;
+    }
+    if (l->dir != directory_lister::no_handle && l->unopened.load() > 0) lister_->close(l->dir);
+    ::operator delete(l);
+    at->result = nullptr;
+    at = at->parent;
+  }
+}
+
+bool walk_engine::claim(node* n) {
+  std::uint8_t expected = node::unclaimed;
+  return n->state.compare_exchange_strong(expected, node::claimed, std::memory_order_acq_rel);
+}
+
+bool walk_engine::too_far_ahead() const {
+  return listed_.load() - reached_.load() >= options_.lookahead;
+}
+
+void walk_engine::publish(node* n) {
+  listed_.fetch_add(1);
+  n->state.store(node::listed);
+  // Only a walker that waits needs waking, and it counts itself in first:
+  // of this store and its count, each side sees the other's (both are
+  // sequentially consistent), so either it sees the node listed or this
+  // sees it waiting.
+  if (walker_waiting_.load() > 0) {
+    const std::lock_guard lock(listed_mutex_);
+    listed_ready_.notify_all();
+  }
+}
+
+void walk_engine::work() {
+  scratch s;
+  slice taken;
+  while (wait_for_slice(taken)) {
+    list_slice(taken, s);
+    release(taken.block);
+  }
+}
+
+// Waits until there is work the lookahead allows and takes it; false when
+// the walk is over.
+bool walk_engine::wait_for_slice(slice& taken) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (stop_) return false;
+    if (!pending_.empty() && !too_far_ahead()) break;
+    // A worker that waits with work pending is held back by the lookahead;
+    // the walker wakes it when it has caught up.
+    const bool held_back = !pending_.empty();
+    ++idle_;
+    if (held_back) paused_.fetch_add(1);
+    work_ready_.wait(lock);
+    if (held_back) paused_.fetch_sub(1);
+    --idle_;
+  }
+  taken = take_slice();
+  // Work left for another idle worker: wake one, which wakes the next in turn.
+  const bool more = !pending_.empty() && idle_ > 0;
+  lock.unlock();
+  if (more) work_ready_.notify_one();
+  return true;
+}
+
+// The next few children of the pending listing needed first: about a share
+// of them for each lister, so that a big directory goes out to every idle
+// worker at once, and at most `most` so that none runs far ahead of the
+// others. Called with mutex_ held and pending_ not empty.
+walk_engine::slice walk_engine::take_slice() {
+  constexpr std::uint32_t most = 64;
+  listing* l = pending_.back();
+  const std::uint32_t left = l->count - l->next_unstarted;
+  const auto listers = static_cast<std::uint32_t>(listers_);
+  const std::uint32_t size = std::clamp(left / (2 * listers), std::uint32_t{1}, most);
+  slice taken{l, l->next_unstarted, l->next_unstarted + size};
+  l->next_unstarted = taken.end;
+  if (taken.end == l->count) {
+    pending_.pop_back();  // the slice takes over the pending listing's reference
+  } else {
+    l->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  return taken;
+}
+
+void walk_engine::list_slice(const slice& taken, scratch& s) {
+  node* children = taken.block->children();
+  for (std::uint32_t i = taken.begin; i < taken.end; ++i) {
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    node* n = &children[i];
+    // The walker may have listed it already, or it is not to be entered.
+    if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
+    listing* l = list(n, s);
+    publish(n);
+    if (l != nullptr) add_pending(l);
+  }
+}
+
+// Whether the children of `a` are needed by the walker before those of `b`:
+// below a directory comes before its later siblings, so a listing comes
+// before the listings of its ancestors, and otherwise the one whose directory
+// comes first in pre-order comes first.
+bool walk_engine::needed_sooner(const listing* a, const listing* b) {
+  const node* x = a->owner;
+  const node* y = b->owner;
+  while (x->depth > y->depth) x = x->parent;
+  if (x == b->owner) return true;  // a is below b
+  while (y->depth > x->depth) y = y->parent;
+  if (y == a->owner) return false;  // b is below a
+  while (x->parent != y->parent) {
+    x = x->parent;
+    y = y->parent;
+  }
+  return x->index < y->index;
+}
+
+// Makes `l` pending (its children are listed by whoever gets there first)
+// and wakes an idle worker for it.
+void walk_engine::add_pending(listing* l) {
+  std::unique_lock lock(mutex_);
+  try {
+    // Mostly the new listing is below the last one taken, and goes last.
+    if (pending_.empty() || needed_sooner(l, pending_.back())) {
+      pending_.push_back(l);
+    } else {
+      const auto at =
+          std::lower_bound(pending_.begin(), pending_.end(), l,
+                           [](const listing* p, const listing* q) { return needed_sooner(q, p); });
+      pending_.insert(at, l);
+    }
+  } catch (const std::bad_alloc&) {
+    // No room to keep it: the walker lists its children itself when it gets
+    // there.
+    lock.unlock();
+    release(l);
+    return;
+  }
+  const bool wake = idle_ > 0 && !too_far_ahead();
+  lock.unlock();
+  if (wake) work_ready_.notify_one();
+}
+
+void walk_engine::reach(node* n) {
+  reached_.fetch_add(1);
+  if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
+    std::lock_guard lock(mutex_);
+    work_ready_.notify_all();
+  }
+  if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
+    listing* l = list(n, *walker_scratch_);
+    publish(n);
+    if (l != nullptr && listers_ > 1) add_pending(l);
+  } else {
+    wait_until_listed(n);
+  }
+  if (n->error == failed_otherwise) {
+    std::lock_guard lock(failure_mutex_);
+    std::rethrow_exception(failure_);
+  }
+  if (n->error == out_of_memory) {
+    throw run_error(error_number::memory_exhausted,
+                    "out of memory while reading the directory " + path_of(n), steps::scan_tree);
+  }
+  if (n->error != 0) lister_->throw_failure(n->error, path_of(n));
+}
+
+// A mutex and a condition variable, not std::atomic::wait: the latter loses
+// wake-ups where the C++ library has no futex to build it on (MinGW's), and
+// the walker would wait for ever for a node that was listed.
+void walk_engine::wait_until_listed(node* n) {
+  if (n->state.load(std::memory_order_acquire) == node::listed) return;
+  walker_waiting_.fetch_add(1);
+  {
+    std::unique_lock lock(listed_mutex_);
+    listed_ready_.wait(lock, [n] { return n->state.load() == node::listed; });
+  }
+  walker_waiting_.fetch_sub(1);
+}
+
+void walk_engine::finish(node* n) {
+  listing* l = n->result;
+  n->result = nullptr;
+  release(l);
+}
+
+void walk_engine::release(listing* l) {
+  while (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    listing* const up = l->up;
+    ::operator delete(l);
+    l = up;
+  }
+}
+
+listing* walk_engine::list(node* n, scratch& s) {
+  const opened dir = open_directory(n, s);
+  if (dir.error != 0) {
+    if (!lister_->stored_not_walked(dir.error)) n->error = dir.error;
+    return nullptr;
+  }
+  try {
+    s.names.clear();
+    s.children.clear();
+    const int err = lister_->read(dir.dir, n->marks, s.buffer, s);
+    if (err != 0) {
+      // A directory removed while open reads as vanished, like the rest.
+      lister_->close(dir.dir);
+      if (!lister_->stored_not_walked(err)) n->error = err;
+      return nullptr;
+    }
+    n->result = make_listing(dir.dir, n, s);
+  } catch (const std::bad_alloc&) {
+    // Kept in the node like any other failure, so that the walk ends with
+    // 1002 where the sequential walk would have run out, whichever thread
+    // ran out here.
+    lister_->close(dir.dir);
+    n->error = out_of_memory;
+    return nullptr;
+  } catch (...) {
+    // Anything else is kept whole and rethrown to the walker in the same place.
+    lister_->close(dir.dir);
+    std::lock_guard lock(failure_mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    n->error = failed_otherwise;
+    return nullptr;
+  }
+  // Decided before n is published: from then on the walker may free a listing
+  // that has nothing to queue.
+  return n->result != nullptr && n->result->unopened.load(std::memory_order_relaxed) > 0 ? n->result
+                                                                                         : nullptr;
+}
+
+opened walk_engine::open_directory(node* n, scratch& s) {
+  // With a single handle to spare, or a lister that cannot open below a
+  // parent: by the whole path.
+  if (whole_paths_) return lister_->open_path(path_of(n));
+  if (n->parent == nullptr) {
+    if (root_error_ != 0) return {.error = root_error_};
+    return lister_->open_path(root_path_);
+  }
+  listing* parent = n->parent->result;
+  if (parent->dir == directory_lister::no_handle) return open_by_chain(n, s);
+  const opened dir = lister_->open_below(parent->dir, n->name);
+  if (parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    lister_->close(parent->dir);
+    open_parents_.fetch_sub(1);
+  }
+  return dir;
+}
+
+// With too many parents' handles open, a directory is opened one name at a
+// time from the root: slower, but with two handles and no path length limit.
+opened walk_engine::open_by_chain(node* n, scratch& s) {
+  s.chain.clear();
+  for (const node* at = n; at->parent != nullptr; at = at->parent) s.chain.push_back(at);
+  handle dir = root_handle_;
+  for (auto at = s.chain.rbegin(); at != s.chain.rend(); ++at) {
+    const opened next = lister_->open_below(dir, (*at)->name);
+    if (dir != root_handle_) lister_->close(dir);
+    if (next.error != 0) return next;
+    dir = next.dir;
+  }
+  return {.dir = dir};
+}
+
+listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
+  const auto count = static_cast<std::uint32_t>(s.children.size());
+  if (count == 0) {
+    lister_->close(dir);
+    return nullptr;
+  }
+  const std::size_t nodes_bytes = sizeof(listing) + count * sizeof(node);
+  auto* l = new (::operator new(nodes_bytes + s.names.size())) listing{};
+  char* names = reinterpret_cast<char*>(l) + nodes_bytes;
+  std::memcpy(names, s.names.data(), s.names.size());
+  node* children = l->children();
+  const bool root_ends_with_separator =
+      !root_path_.empty() && root_path_.back() == lister_->separator();
+  const std::uint32_t separator = n->parent == nullptr && root_ends_with_separator ? 0 : 1;
+  int openable = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const scratch::child& c = s.children[i];
+    node* child = new (&children[i]) node{};
+    child->parent = n;
+    child->index = i;
+    child->depth = n->depth + 1;
+    child->name = names + c.offset;
+    child->name_size = c.size;
+    child->path_size = n->path_size + separator + c.size;
+    if (child->path_size > options_.longest_path || !c.enter) {
+      // Not to be entered, or a path too long to be chosen: the walker sees
+      // it but never has it entered.
+      child->not_entered = true;
+      child->state.store(node::listed, std::memory_order_relaxed);
+      listed_.fetch_add(1);
+    } else {
+      child->marks = c.marks;
+      ++openable;
+    }
+  }
+  l->count = count;
+  l->owner = n;
+  l->up = n->parent == nullptr ? nullptr : n->parent->result;
+  if (l->up != nullptr) l->up->refs.fetch_add(1, std::memory_order_relaxed);
+  l->next_unstarted = 0;
+  l->refs.store(1 + (listers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
+  l->unopened.store(openable, std::memory_order_relaxed);
+  l->dir = directory_lister::no_handle;
+  if (openable > 0 && !whole_paths_ && open_parents_.fetch_add(1) < parents_budget_) {
+    l->dir = dir;
+  } else {
+    if (openable > 0 && !whole_paths_) open_parents_.fetch_sub(1);
+    lister_->close(dir);
+  }
+  return l;
+}
+
+listing_view walk_engine::children_of(node* n) const {
+  if (n->result == nullptr) return {};
+  return {n->result->children(), n->result->count};
+}
+
+std::string walk_engine::path_of(const node* n) const {
+  std::vector<std::string_view> names;
+  for (const node* at = n; at->parent != nullptr; at = at->parent) names.push_back(at->name_view());
+  std::string path = root_path_;
+  const char separator = lister_->separator();
+  for (auto at = names.rbegin(); at != names.rend(); ++at) {
+    if (path.empty() || path.back() != separator) path += separator;
+    path += *at;
+  }
+  return path;
+}
+
+}  // namespace leap

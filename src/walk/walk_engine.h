@@ -1,0 +1,182 @@
+// The directory tree below one root, listed ahead of the walker by worker
+// threads and handed to it in exact pre-order.
+//
+// The walker (scan_tree, through directory_walk.h) goes through the tree one
+// directory at a time, depth first, exactly as a sequential walk would. Each
+// directory is a `node`; listing a node reads its subdirectories into a
+// `listing`. A listing whose children are still to be listed is pending:
+// the pending listings are kept in the order the walker will need their
+// children (deepest first, then in pre-order), and an idle worker takes the
+// next few unstarted children of the first one, so the workers together list
+// what the walker needs soonest, however the tree is shaped. A big directory
+// is handed out a slice at a time to as many workers as are idle, and a
+// worker sleeps only when nothing is pending; it is woken only when work
+// comes that it can take. When the walker reaches a node nobody has started,
+// it lists it itself, so it never waits for work that is not under way, and
+// a walk with no workers is the plain sequential walk. A node's failure is
+// kept in the node and thrown only when the walker reaches it, so the
+// records and the error are those of the sequential walk.
+//
+// Opening and reading one directory is the platform's directory_lister.
+// Where it can, a directory is opened below its parent's open handle (one
+// path lookup step, no limit on the length of a path); a parent stays open
+// until its last subdirectory has been opened, as many parents at once as
+// the lister's plan allows, and beyond that a directory is opened name by
+// name from the root. A lister that opens by whole paths only (or a plan
+// with no handle to spare) gets every directory by its whole path. Names
+// beginning with "." are never listed (the walk skips them), and a
+// subdirectory the lister says not to enter is listed but never entered.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "walk/directory_lister.h"
+
+namespace leap {
+
+struct listing;
+
+struct node {
+  enum : std::uint8_t { unclaimed, claimed, listed };
+
+  node* parent = nullptr;
+  const char* name = nullptr;  // NUL-terminated; the root's is its path
+  std::uint32_t name_size = 0;
+  std::uint32_t path_size = 0;  // of the full path: the root's, then "/" and the names
+  std::uint32_t index = 0;      // among its parent's subdirectories
+  std::uint32_t depth = 0;      // the root's is 0
+  std::atomic<std::uint8_t> state{unclaimed};
+  // Listed as empty, never opened: the lister said not to enter it, or its
+  // path is beyond walk_options::longest_path.
+  bool not_entered = false;
+  // A failure that ends the walk when reached: the lister's code, or one of
+  // the engine's own below 0.
+  int error = 0;
+  const void* marks = nullptr;  // what the lister gave with it
+  listing* result = nullptr;    // null: no subdirectories (or not listed)
+
+  std::string_view name_view() const { return {name, name_size}; }
+};
+
+// The subdirectories of a listed node.
+struct listing_view {
+  node* nodes = nullptr;
+  std::uint32_t count = 0;
+};
+
+struct walk_options {
+  // Listing threads besides the walker; 0 lists everything on the walker.
+  int workers = default_workers();
+  // How many listed directories the workers may be ahead of the walker.
+  int lookahead = 1 << 14;
+  // Directories whose full path is longer are not entered (the walker
+  // leaves them out); each platform sets what it can make current.
+  std::size_t longest_path = std::numeric_limits<std::size_t>::max();
+
+  static int default_workers();
+};
+
+class walk_engine {
+ public:
+  walk_engine(std::string root, walk_options options, std::unique_ptr<directory_lister> lister);
+  ~walk_engine();
+  walk_engine(const walk_engine&) = delete;
+  walk_engine& operator=(const walk_engine&) = delete;
+
+  node* root() { return &root_; }
+
+  // Called when the walker reaches `n`: waits until it is listed (listing it
+  // on the walker's thread when nobody has started it) and throws the
+  // run_error of a failure that ends the walk.
+  void reach(node* n);
+
+  // Called when the walker has been through all of `n`'s subdirectories; gives
+  // back the memory of its listing once no worker can still need it.
+  void finish(node* n);
+
+  // The subdirectories of `n`, once reached.
+  listing_view children_of(node* n) const;
+
+  // The full path of `n`, for messages.
+  std::string path_of(const node* n) const;
+
+ private:
+  // Children [begin, end) of a listing, taken by one worker to list in turn.
+  struct slice {
+    listing* block = nullptr;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  struct scratch;
+
+  void start_workers(int count);
+  void work();
+  bool wait_for_slice(slice& taken);
+  slice take_slice();
+  void list_slice(const slice& taken, scratch& s);
+  void add_pending(listing* l);
+  static bool needed_sooner(const listing* a, const listing* b);
+  void wait_until_listed(node* n);
+  bool claim(node* n);
+  listing* list(node* n, scratch& s);
+  void publish(node* n);
+  directory_lister::opened open_directory(node* n, scratch& s);
+  directory_lister::opened open_by_chain(node* n, scratch& s);
+  listing* make_listing(directory_lister::handle dir, node* n, scratch& s);
+  bool too_far_ahead() const;
+  void release(listing* l);
+  void free_everything();
+
+  const std::string root_path_;
+  const walk_options options_;
+  const std::unique_ptr<directory_lister> lister_;
+  node root_;
+  // Kept for the directories that cannot be opened below their parent.
+  directory_lister::handle root_handle_ = directory_lister::no_handle;
+  int root_error_ = 0;
+  int parents_budget_ = 0;    // parents' handles that may stay open at once
+  bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
+  int listers_ = 1;           // the walker and the workers it was planned with
+
+  std::atomic<int> open_parents_{0};
+  std::atomic<std::int64_t> listed_{0};
+  std::atomic<std::int64_t> reached_{0};
+  std::atomic<int> paused_{0};
+
+  std::mutex mutex_;
+  std::condition_variable work_ready_;
+  // The walker waiting for a node that a worker is listing.
+  std::atomic<int> walker_waiting_{0};
+  std::mutex listed_mutex_;
+  std::condition_variable listed_ready_;
+  // Listings with children not yet handed out, the one the walker needs
+  // first at the back; guarded by mutex_.
+  std::vector<listing*> pending_;
+  bool stop_ = false;  // guarded by mutex_
+  std::atomic<bool> stopping_{false};
+  int idle_ = 0;  // workers waiting for work; guarded by mutex_
+
+  // node::error for running out of memory while listing, and for a failure
+  // other than of the system or of memory (none is known), which is kept
+  // in failure_ for the walker.
+  static constexpr int out_of_memory = -2;
+  static constexpr int failed_otherwise = -1;
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
+
+  std::unique_ptr<scratch> walker_scratch_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace leap

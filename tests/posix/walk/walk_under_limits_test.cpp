@@ -1,0 +1,164 @@
+// The real program walking a drive of its own (a tmpfs) under the limits an
+// unlucky environment sets: little address space, few descriptors. Whatever
+// runs out, the run ends with its error report and status, never a signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/posix/run_command.h"
+#include "support/posix/temp_dir.h"
+
+namespace leap {
+namespace {
+
+using testing::run_command;
+using testing::temp_dir;
+
+// A tmpfs drive below a temporary directory, with a scratch cache beside it.
+class limited_drive {
+ public:
+  limited_drive() : mount_(made(dir_ / "drive"), "256m") {}
+
+  bool mounted() const { return mount_.mounted(); }
+  const std::string& why_not() const { return mount_.why_not(); }
+  std::string root() const { return dir_ / "drive"; }
+  std::string cache() const { return dir_ / "cache"; }
+
+  // `branches` directories of `subdirectories` each, names `name_bytes` long.
+  void make_branches(int branches, int subdirectories, std::size_t name_bytes) const {
+    const int root_fd = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(root_fd, 0);
+    for (int b = 0; b < branches; ++b) {
+      const std::string branch = "b" + std::to_string(b) + std::string(name_bytes, 'x');
+      ASSERT_EQ(::mkdirat(root_fd, branch.c_str(), 0755), 0);
+      const int fd = ::openat(root_fd, branch.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      for (int s = 0; s < subdirectories; ++s) {
+        const std::string sub = "s" + std::to_string(s) + std::string(name_bytes, 'y');
+        ASSERT_EQ(::mkdirat(fd, sub.c_str(), 0755), 0);
+      }
+      ::close(fd);
+    }
+    ::close(root_fd);
+  }
+
+  // "leap /rr" inside the drive, with a text that matches nothing, under the
+  // limits `prlimit_options` (as prlimit takes them).
+  testing::command_result rescan(const std::vector<std::string>& prlimit_options) const {
+    std::vector<std::string> command{"/usr/bin/prlimit"};
+    if (prlimit_options.empty()) command.clear();
+    command.insert(command.end(), prlimit_options.begin(), prlimit_options.end());
+    command.insert(command.end(), {LEAP_BINARY, "/rr", "no such text anywhere"});
+    return run_command(command, {"XDG_CACHE_HOME=" + (dir_ / "cache")}, root());
+  }
+
+ private:
+  static std::string made(const std::string& path) {
+    testing::make_directories(path);
+    return path;
+  }
+
+  temp_dir dir_;
+  testing::tmpfs_mount mount_;
+};
+
+// The walk's listing threads allocate most of its memory. Out of memory in
+// any of them, or in the walker, the run reports 1002 (status 234). The
+// limits are swept, as how much the run needs before the walk depends on
+// the build; thread stacks are kept small so that every worker starts.
+TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no RLIMIT_AS fits";
+#endif
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/prlimit";
+  limited_drive drive;
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  drive.make_branches(100, 400, 200);  // 40,100 paths of about 420 bytes: 17 MB
+
+  int out_of_memory = 0;
+  int completed = 0;
+  for (int megabytes = 8; megabytes <= 72; megabytes += 2) {
+    SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
+    const testing::command_result r =
+        drive.rescan({"--as=" + std::to_string(megabytes * 1000 * 1000), "--stack=262144"});
+    if (r.status == 0) {
+      ++completed;
+      continue;
+    }
+    ASSERT_EQ(r.status, 234) << r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
+    EXPECT_NE(r.err.find("1002"), std::string::npos);
+    ++out_of_memory;
+  }
+  EXPECT_GT(out_of_memory, 0);
+  EXPECT_GT(completed, 0);
+}
+
+// A flat directory of 3,000 subdirectories beside a comb forty levels deep
+// (three leaves on every level, so that each level's descriptor would stay
+// open): with only a few descriptors the run walks and saves all of it on
+// fewer threads, down to one descriptor beyond the standard three. (With
+// none the program cannot even be loaded; the walk's own tests hold that
+// case, 7004.)
+TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' own checks need free descriptors at every virtual call";
+#endif
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/prlimit";
+  limited_drive drive;
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  drive.make_branches(1, 3000, 0);
+  std::string spine = drive.root();
+  for (int level = 0; level < 40; ++level) {
+    for (const char* leaf : {"/l1", "/l2", "/l3"}) testing::make_directories(spine + leaf);
+    spine += "/down";
+    testing::make_directories(spine);
+  }
+  const std::size_t directories = 1 + 3001 + 40 * 4;  // with the root's own line
+
+  for (const int descriptors : {4, 5, 6, 10, 12, 20}) {
+    SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
+    const testing::command_result r = drive.rescan({"--nofile=" + std::to_string(descriptors)});
+    ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
+    const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+    ASSERT_EQ(lists.size(), 1u);
+    const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), directories);
+  }
+}
+
+// The system's path limit: a chain deeper than it is walked down to the
+// limit, the list holds what fits, and one line on standard error says how
+// many directories were left out and names the first.
+TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
+  limited_drive drive;
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  int fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < 3000 && fd >= 0; ++level) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = below;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::size_t fitting = (4095 - drive.root().size()) / 2;
+  std::string first = drive.root();
+  for (std::size_t level = 0; level <= fitting; ++level) first += "/d";
+
+  const testing::command_result r = drive.rescan({});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
+  EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
+  const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+  ASSERT_EQ(lists.size(), 1u);
+  const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), 1 + fitting);
+}
+
+}  // namespace
+}  // namespace leap
