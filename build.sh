@@ -8,11 +8,12 @@
 #   ./build.sh build           only build, with the tests (into build/)
 #   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
 #                              tests under wine, and leap.exe in a terminal from build/
+#   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (in build-fuzz/, 60 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
-test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish)
+test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 # GoogleTest's sources (googletest), built for Windows; script runs the
 # console's tests in a pseudo-terminal.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
@@ -85,8 +86,18 @@ case "${1:-}" in
       -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
     (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
     ;;
+  fuzz)
+    # The corpus grows in build-fuzz/corpus; fuzz/seeds holds real list files.
+    seconds=${2:-60}
+    install_missing "${build_packages[@]}" clang
+    command -v clang++ >/dev/null || { echo "build.sh: fuzzing needs clang++" >&2; exit 1; }
+    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF
+    mkdir -p build-fuzz/corpus
+    build-fuzz/fuzz/list_file_fuzz -max_total_time="$seconds" \
+      build-fuzz/corpus fuzz/seeds
+    ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -14,8 +14,10 @@
 # skeleton of this machine's /usr, directories and empty files, as it comes,
 # made once whatever the sizes), EXT4 (default 300000: the size of the
 # heavy-tailed tree on ext4; 0 leaves that part out), RUNS (timed runs per
-# command, default 5), BENCH_DIR (default /tmp/leap-bench; trees are kept
-# there and reused), BUILD_DIR (default build-bench).
+# command, default 5), BENCH_DIR (default /tmp/leap-bench), KEEP_TREES (1
+# keeps each tree mounted for the next run instead of unmounting it once
+# measured: a million directories on a tmpfs hold a few GB of kernel memory),
+# BUILD_DIR (default build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -24,6 +26,7 @@ read -r -a shapes <<<"${SHAPES:-projects heavy wide deep real}"
 ext4_size=${EXT4:-300000}
 bench_dir=${BENCH_DIR:-/tmp/leap-bench}
 runs=${RUNS:-5}
+keep_trees=${KEEP_TREES:-0}
 build=${BUILD_DIR:-build-bench}
 
 if [ "$(id -u)" != 0 ]; then
@@ -108,6 +111,7 @@ for shape in "${shapes[@]}"; do
     echo
     echo "## $shape, $size, tmpfs, warm ($tree)"
     table "$tree"
+    [ "$keep_trees" = 1 ] || umount "$tree"
   done
 done
 
@@ -129,4 +133,5 @@ if [ "$ext4_size" != 0 ]; then
   echo
   echo "## heavy, $ext4_size, ext4 on a loop device, page cache dropped before each run"
   MEASURE_COLD=1 table "$tree"
+  [ "$keep_trees" = 1 ] || umount "$tree"
 fi

@@ -21,19 +21,20 @@ constexpr std::string_view record_name = "directories";
                   steps::load_directory_list);
 }
 
-// The index of the first double quote or backslash from `at`, or the line's
-// length.
+// The index of the first double quote, backslash or NUL from `at`, or the
+// line's length.
 std::size_t next_special(std::string_view line, std::size_t at) {
-  while (at < line.size() && line[at] != '"' && line[at] != '\\') ++at;
+  while (at < line.size() && line[at] != '"' && line[at] != '\\' && line[at] != '\0') ++at;
   return at;
 }
 
 // Reads the quoted path that starts after the opening quote at `at`: sets
 // `path` (a view into the line when nothing is escaped, else into
-// `unescaped`) and returns the index after the closing quote, or none when
-// the path reaches the end of its line unclosed.
+// `unescaped`) and returns the index after the closing quote, or none, with
+// `what` saying why, when the path reaches the end of its line unclosed or
+// holds a NUL.
 std::optional<std::size_t> read_path(std::string_view line, std::size_t at, std::string_view& path,
-                                     std::string& unescaped) {
+                                     std::string& unescaped, const char*& what) {
   std::size_t stop = next_special(line, at);
   if (stop < line.size() && line[stop] == '"') {
     path = line.substr(at, stop - at);
@@ -42,7 +43,17 @@ std::optional<std::size_t> read_path(std::string_view line, std::size_t at, std:
   unescaped.clear();
   for (;;) {
     unescaped.append(line.substr(at, stop - at));
-    if (stop >= line.size()) return std::nullopt;
+    if (stop >= line.size()) {
+      // Nothing beyond the line is read for the missing quote.
+      what = "the path has no closing double quote";
+      return std::nullopt;
+    }
+    if (line[stop] == '\0') {
+      // No path can hold a NUL: the change of directory would check the part
+      // before it while the shell went to the whole.
+      what = "the path holds a NUL byte";
+      return std::nullopt;
+    }
     if (line[stop] == '"') break;
     // A backslash: n, r, a backslash or a double quote after it are escapes;
     // before any other byte it stands for itself.
@@ -79,12 +90,8 @@ int parse_line(std::string_view line, std::string_view& path, std::string& unesc
     what = "no double quote where the path should begin";
     return error_number::no_opening_quote;
   }
-  const auto after = read_path(line, at + 2, path, unescaped);
-  if (!after) {
-    // Nothing beyond the line is read for the missing quote.
-    what = "the path has no closing double quote";
-    return error_number::no_closing_parenthesis;
-  }
+  const auto after = read_path(line, at + 2, path, unescaped, what);
+  if (!after) return error_number::no_closing_parenthesis;
   if (*after >= line.size() || line[*after] != ')') {
     what = "no \")\" after the path";
     return error_number::no_closing_parenthesis;

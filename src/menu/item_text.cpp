@@ -1,10 +1,17 @@
 #include "menu/item_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace leap {
 
 namespace {
+
+// The most bytes a cell is taken to hold (a character with several
+// combining marks). Only this many bytes per cell of the row are looked at,
+// at the item's start and at its end, so that showing a path of a hundred
+// megabytes costs what showing a short one does.
+constexpr std::size_t kBytesPerCell = 32;
 
 struct character_span {
   std::size_t offset;
@@ -29,15 +36,21 @@ std::vector<character_span> characters_of(const window_layer& screen, std::strin
 
 std::string_view item_text(const window_layer& screen, std::string_view item, int width,
                            std::string& buffer) {
-  if (screen.text_width(item) <= width) return item;
+  const std::size_t looked_at = (static_cast<std::size_t>(std::max(width, 0)) + 1) * kBytesPerCell;
+  // Longer than that, it cannot fit (short of being all marks of no width).
+  if (item.size() <= looked_at && screen.text_width(item) <= width) return item;
   const int room = width - screen.text_width(screen.cut_mark());
-  const auto spans = characters_of(screen, item);
+  // Characters are told apart from the start of the item's last bytes; one
+  // cut there is told wrong, but it is shown only when all those bytes fit
+  // the row, which takes marks of no width.
+  const std::size_t tail_at = item.size() - std::min(item.size(), looked_at);
+  const auto spans = characters_of(screen, item.substr(tail_at));
   std::size_t start = item.size();
   int used = 0;
   for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
     if (used + span->width > room) break;
     used += span->width;
-    start = span->offset;
+    start = tail_at + span->offset;
   }
   buffer.assign(screen.cut_mark());
   buffer.append(item.substr(start));

@@ -1,6 +1,7 @@
 #include "walk/walk_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -70,25 +71,46 @@ walk_engine::walk_engine(std::string root, walk_options options,
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
   root_.path_size = root_.name_size;
   root_.marks = lister_->root_marks();
-  const handle_plan plan = lister_->plan(options_.workers);
+  // The descriptors are shared out for the most workers the walk may grow
+  // to; it starts with the usual number.
+  const int most = options_.workers > 0 ? std::max(options_.workers, options_.most_workers) : 0;
+  const handle_plan plan = lister_->plan(most);
   parents_budget_ = plan.parents;
   whole_paths_ = plan.whole_paths;
   listers_ = plan.workers + 1;
+  const int first = std::min(options_.workers, plan.workers);
+  more_workers_ = plan.workers - first;
   if (!whole_paths_) {
     const opened root_dir = lister_->open_path(root_path_);
     root_handle_ = root_dir.dir;
     root_error_ = root_dir.error;
   }
-  start_workers(plan.workers);
+  start_workers(first);
 }
 
 void walk_engine::start_workers(int count) {
   for (int i = 0; i < count; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
+      running_listers_.fetch_add(1);
     } catch (const std::system_error&) {
+      more_workers_ = 0;
       break;  // the system gives no more threads: the walk is just less parallel
     }
+  }
+}
+
+void walk_engine::add_worker() {
+  std::lock_guard lock(mutex_);
+  if (stop_ || more_workers_.load() == 0) return;
+  more_workers_.fetch_sub(1);
+  try {
+    workers_.emplace_back([this] { work(); });
+    running_listers_.fetch_add(1);
+  } catch (const std::system_error&) {
+    more_workers_ = 0;
+  } catch (const std::bad_alloc&) {
+    more_workers_ = 0;
   }
 }
 
@@ -192,7 +214,7 @@ walk_engine::slice walk_engine::take_slice() {
   constexpr std::uint32_t most = 64;
   listing* l = pending_.back();
   const std::uint32_t left = l->count - l->next_unstarted;
-  const auto listers = static_cast<std::uint32_t>(listers_);
+  const auto listers = static_cast<std::uint32_t>(running_listers_.load(std::memory_order_relaxed));
   const std::uint32_t size = std::clamp(left / (2 * listers), std::uint32_t{1}, most);
   slice taken{l, l->next_unstarted, l->next_unstarted + size};
   l->next_unstarted = taken.end;
@@ -313,6 +335,19 @@ void walk_engine::release(listing* l) {
 }
 
 listing* walk_engine::list(node* n, scratch& s) {
+  // A directory that takes this long to open and read was waited for on the
+  // disk, not listed from memory (a few microseconds): another thread can
+  // wait for the next one meanwhile.
+  constexpr auto waited_on_disk = std::chrono::milliseconds(2);
+  const bool may_grow = more_workers_.load(std::memory_order_relaxed) > 0;
+  const auto start =
+      may_grow ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+  listing* const l = list_now(n, s);
+  if (may_grow && std::chrono::steady_clock::now() - start > waited_on_disk) add_worker();
+  return l;
+}
+
+listing* walk_engine::list_now(node* n, scratch& s) {
   const opened dir = open_directory(n, s);
   if (dir.error != 0) {
     if (!lister_->stored_not_walked(dir.error)) n->error = dir.error;

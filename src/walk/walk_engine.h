@@ -78,6 +78,11 @@ struct listing_view {
 struct walk_options {
   // Listing threads besides the walker; 0 lists everything on the walker.
   int workers = default_workers();
+  // Listing threads the walk may grow to while directories take long to
+  // list (a disk with a cold cache): a thread that waits on the disk costs
+  // no processor, and more requests at once let the disk serve them in the
+  // order it likes. Never fewer than `workers`.
+  int most_workers = 64;
   // How many listed directories the workers may be ahead of the walker.
   int lookahead = 1 << 14;
   // Directories whose full path is longer are not entered (the walker
@@ -121,6 +126,8 @@ class walk_engine {
   struct scratch;
 
   void start_workers(int count);
+  // Starts one more listing thread, if the plan leaves room for one.
+  void add_worker();
   void work();
   bool wait_for_slice(slice& taken);
   slice take_slice();
@@ -130,6 +137,7 @@ class walk_engine {
   void wait_until_listed(node* n);
   bool claim(node* n);
   listing* list(node* n, scratch& s);
+  listing* list_now(node* n, scratch& s);
   void publish(node* n);
   directory_lister::opened open_directory(node* n, scratch& s);
   directory_lister::opened open_by_chain(node* n, scratch& s);
@@ -147,7 +155,11 @@ class walk_engine {
   int root_error_ = 0;
   int parents_budget_ = 0;    // parents' handles that may stay open at once
   bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
-  int listers_ = 1;           // the walker and the workers it was planned with
+  int listers_ = 1;           // the walker and the workers it was planned with, at most
+  // Workers the plan leaves room for beyond those running; guarded by mutex_
+  // (read without it only as a hint).
+  std::atomic<int> more_workers_{0};
+  std::atomic<int> running_listers_{1};  // the walker and the workers started
 
   std::atomic<int> open_parents_{0};
   std::atomic<std::int64_t> listed_{0};
@@ -176,7 +188,7 @@ class walk_engine {
   std::exception_ptr failure_;
 
   std::unique_ptr<scratch> walker_scratch_;
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> workers_;  // guarded by mutex_ once the walk has begun
 };
 
 }  // namespace leap

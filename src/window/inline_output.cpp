@@ -41,8 +41,13 @@ cut_text cut_to_columns(std::string_view text, int columns) {
 
 }  // namespace
 
+void inline_output::take_newest_progress() {
+  if (!has_newest_progress_) return;
+  has_newest_progress_ = false;
+  write_progress(terminal_safe(newest_progress_, progress_scratch_), newest_columns_);
+}
+
 void inline_output::write_progress(std::string_view line, int columns) {
-  line.remove_suffix(1);  // the "\r"
   if (style_ == inline_style::no_terminal) {
     held_progress_.assign(line);  // cut when written: most are replaced before that
     return;
@@ -78,10 +83,19 @@ void inline_output::release_held_progress() {
 }
 
 void inline_output::write(std::string_view text, int columns, clock::time_point now) {
-  const bool progress = is_progress_line(text);
+  // A line that would be a progress line once made safe (an escape byte in
+  // a name shown as "?") is one.
+  bool progress = is_progress_line(text);
+  if (!progress) {
+    text = terminal_safe(text, scratch_);
+    progress = is_progress_line(text);
+  }
   if (progress) {
-    write_progress(text, columns);
+    newest_progress_.assign(text.substr(0, text.size() - 1));  // the "\r" left off
+    has_newest_progress_ = true;
+    newest_columns_ = columns;
   } else if (!text.empty()) {
+    take_newest_progress();
     if (after_progress_) clear_progress();
     release_held_progress();
     pending_ += text;
@@ -95,6 +109,7 @@ void inline_output::write(std::string_view text, int columns, clock::time_point 
 }
 
 void inline_output::send() {
+  take_newest_progress();
   if (pending_.empty()) return;
   send_(pending_);
   pending_.clear();
@@ -102,11 +117,13 @@ void inline_output::send() {
 }
 
 void inline_output::flush() {
+  take_newest_progress();
   release_held_progress();
   send();
 }
 
 bool inline_output::finish() {
+  take_newest_progress();
   const bool clears = after_progress_ && style_ != inline_style::no_terminal;
   if (clears) clear_progress();
   after_progress_ = false;

@@ -59,9 +59,16 @@ class inline_output {
   bool finish();
 
   // For tests: what has not been sent yet.
-  const std::string& pending() const { return pending_; }
+  const std::string& pending() {
+    take_newest_progress();
+    return pending_;
+  }
 
  private:
+  // Puts the newest progress line, held as it was written, where it goes
+  // next: made safe for the terminal and cut only now, as most are replaced
+  // by the next one before anything is sent.
+  void take_newest_progress();
   void write_progress(std::string_view line, int columns);
   // Where a progress line stands on a terminal, the bytes that blank it.
   void clear_progress();
@@ -76,6 +83,13 @@ class inline_output {
   bool after_progress_ = false;  // the last text written was a progress line
   int progress_width_ = 0;       // the cells it takes on the terminal
   std::string held_progress_;    // without a terminal: the newest, not yet written
+  // The newest progress line as written (its "\r" left off), not yet made
+  // safe, cut or put in pending_; with the width it was written for.
+  std::string newest_progress_;
+  bool has_newest_progress_ = false;
+  int newest_columns_ = 0;
+  std::string scratch_;           // for terminal_safe on what is written
+  std::string progress_scratch_;  // for terminal_safe on the newest progress line
   clock::time_point last_sent_{};
 };
 

@@ -120,6 +120,7 @@ TYPED_TEST(ListFile, LoadsTheLinesItAccepts) {
 }
 
 TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
+  using namespace std::string_literals;
   struct rejected {
     const char* name;
     std::string bad_line;
@@ -139,6 +140,10 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
       {"unclosed path", "directories(\"A)", error_number::no_closing_parenthesis},
       {"backslash at the end of the line", "directories(\"A\\",
        error_number::no_closing_parenthesis},
+      // No path holds a NUL; the part before it and the whole would name
+      // different directories.
+      {"NUL in the path", "directories(\"/r/a\0/b\")"s, error_number::no_closing_parenthesis},
+      {"NUL after an escape", "directories(\"\\n\0\")"s, error_number::no_closing_parenthesis},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <new>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "error/run_error.h"
@@ -59,6 +62,7 @@ struct handle_table {
   std::map<directory_lister::handle, std::string> open;  // the directory of each
   directory_lister::handle next = 1;
   std::size_t most_open = 0;
+  std::set<std::thread::id> readers;  // the threads that read a slowed-down directory
 };
 
 class memory_lister final : public directory_lister {
@@ -81,8 +85,16 @@ class memory_lister final : public directory_lister {
     if (whole_paths_) throw std::logic_error("opened below a parent with whole paths only");
     return open(path_of(parent) + "/" + name);
   }
+  // Every read takes `delay`, as on a disk with a cold cache.
+  void slow_down(std::chrono::microseconds delay) { delay_ = delay; }
+
   int read(handle dir, const void*, std::vector<char>&, subdirectory_sink& sink) override {
     const std::string path = path_of(dir);
+    if (delay_.count() > 0) {
+      std::this_thread::sleep_for(delay_);
+      std::lock_guard lock(handles_->mutex);
+      handles_->readers.insert(std::this_thread::get_id());
+    }
     if (path == failing_) {
       if (how_ == failure::code) return 5;
       if (how_ == failure::memory) throw std::bad_alloc();
@@ -120,6 +132,7 @@ class memory_lister final : public directory_lister {
   const std::shared_ptr<handle_table> handles_;
   std::string failing_;
   failure how_ = failure::none;
+  std::chrono::microseconds delay_{0};
 };
 
 struct walked {
@@ -127,9 +140,10 @@ struct walked {
   int error = 0;  // the run_error's number, -1 for another exception
 };
 
-walked walk(std::unique_ptr<directory_lister> lister, int workers) {
+walked walk(std::unique_ptr<directory_lister> lister, int workers, int most_workers = 64) {
   walk_options options;
   options.workers = workers;
+  options.most_workers = most_workers;
   walked result;
   try {
     walk_tree(
@@ -186,8 +200,8 @@ TEST(WalkEngine, EndsEveryKindOfFailureWhereTheSequentialWalkMeetsIt) {
 
 // Every handle opened is given back, whether the walk ends or stops at a
 // failure, and no more parents stay open than the plan allows (besides the
-// root's, each thread holds at most the directory it reads and the one it
-// opens that from).
+// root's, each thread the walk may grow to holds at most the directory it
+// reads and the one it opens that from).
 TEST(WalkEngine, GivesBackEveryHandleAndKeepsParentsWithinThePlan) {
   const tree_map tree = make_tree(3000);
   std::vector<std::string> whole;
@@ -199,12 +213,30 @@ TEST(WalkEngine, GivesBackEveryHandleAndKeepsParentsWithinThePlan) {
       auto handles = std::make_shared<handle_table>();
       auto lister = std::make_unique<memory_lister>(tree, false, parents, handles);
       lister->fail(whole[whole.size() / 2], how);
-      const walked got = walk(std::move(lister), workers);
+      const int most_workers = workers == 0 ? 0 : workers + 2;
+      const walked got = walk(std::move(lister), workers, most_workers);
       EXPECT_EQ(got.error, how == failure::none ? 0 : 7005);
       EXPECT_TRUE(handles->open.empty()) << handles->open.size() << " left open";
-      EXPECT_LE(handles->most_open, static_cast<std::size_t>(1 + parents + 2 * (workers + 1)));
+      EXPECT_LE(handles->most_open, static_cast<std::size_t>(1 + parents + 2 * (most_workers + 1)));
     }
   }
+}
+
+// Directories that take long to list (a disk with a cold cache) bring in
+// more threads, up to the most allowed, and the walk stays the sequential one.
+TEST(WalkEngine, GrowsItsThreadsWhileDirectoriesAreSlowToList) {
+  const tree_map tree = make_tree(400);
+  std::vector<std::string> whole;
+  sequential(tree, "R", whole);
+  auto handles = std::make_shared<handle_table>();
+  auto lister = std::make_unique<memory_lister>(tree, false, 1000, handles);
+  lister->slow_down(std::chrono::milliseconds(3));
+  const walked got = walk(std::move(lister), 2, 6);
+  EXPECT_EQ(got.error, 0);
+  EXPECT_TRUE(got.paths == whole);
+  EXPECT_TRUE(handles->open.empty()) << handles->open.size() << " left open";
+  EXPECT_GT(handles->readers.size(), 3u) << "the walker and two workers only";
+  EXPECT_LE(handles->readers.size(), 7u) << "more than the walker and six workers";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {
+  leap::posix::keep_standard_descriptors_taken();
   using leap::posix::command;
   const command c = leap::posix::parse_command(argc, argv);
   if (const auto status = leap::posix::answer_without_running(c)) return *status;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   leap::posix::posix_process proc(
       c.what == command::kind::run ? c.words : std::vector<std::string>{},
       c.nul_separated ? '\0' : '\n');
-  leap::posix::posix_file_system fs;
+  leap::posix::posix_file_system fs([&proc](std::string_view line) { proc.hint(line); });
   const leap::utf8_charset chars;
   // The terminal outlives the window layer over it, and both end normally,
   // so that the terminal is given back as it was found.

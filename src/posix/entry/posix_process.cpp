@@ -1,5 +1,6 @@
 #include "posix/entry/posix_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
 #include "posix/entry/escaped_text.h"
 #include "posix/entry/parent_process.h"
@@ -43,6 +43,14 @@ std::string list_directory_from(const char* xdg_cache_home, const char* home) {
   return {};
 }
 
+std::string home_below(const char* xdg_cache_home, const char* home) {
+  if (xdg_cache_home != nullptr && xdg_cache_home[0] == '/') return {};
+  if (home == nullptr || home[0] == '\0') return {};
+  std::string h(home);
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  return h;
+}
+
 posix_process::posix_process(std::vector<std::string> words, char list_end)
     : words_(std::move(words)), list_end_(list_end) {}
 
@@ -56,8 +64,24 @@ program_location_info posix_process::program_location() {
 }
 
 void posix_process::prepare_home_directory(const std::string& home_directory) {
+  // Below HOME only what is missing of .cache/leap is made: a HOME that
+  // does not exist is a mistake to report, not a tree to create from "/".
+  std::string base = home_below(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  if (!home_directory.starts_with(base == "/" ? base : base + "/")) base.clear();
+  if (!base.empty()) {
+    struct stat info;
+    if (::stat(base.c_str(), &info) != 0) {
+      throw_errno(errno, steps::save_directory_list,
+                  "cannot keep the list files under the home directory", base + " (HOME)",
+                  missing_means::path);
+    }
+    if (!S_ISDIR(info.st_mode)) {
+      throw_errno(ENOTDIR, steps::save_directory_list,
+                  "cannot keep the list files under the home directory", base + " (HOME)");
+    }
+  }
   // Create each missing component; the list files are the user's own.
-  for (std::size_t at = 1; at <= home_directory.size(); ++at) {
+  for (std::size_t at = base.size() + 1; at <= home_directory.size(); ++at) {
     if (at != home_directory.size() && home_directory[at] != '/') continue;
     const std::string prefix = home_directory.substr(0, at);
     if (prefix.empty() || prefix == "/") continue;
@@ -69,23 +93,37 @@ void posix_process::prepare_home_directory(const std::string& home_directory) {
 
 namespace {
 
-// Flushes standard output and reports a write that failed on the way, in the
-// name of the routine it serves.
-void flush_standard_output(run_step step) {
+// Flushes standard output: 0, or the errno of a write that failed on the
+// way (a full disk, a closed descriptor, a reader that has gone).
+int flush_standard_output() {
   errno = 0;
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return;
-  // The reader has gone (SIGPIPE ignored): end quietly, as the signal would.
-  if (errno == EPIPE) end_as_interrupted(SIGPIPE);
-  throw_write_error(errno != 0 ? errno : EIO, step, "standard output");
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+// Standard output is no list file: a full disk there is the system's error
+// like any other failed write, not the list file's disk-full error.
+[[noreturn]] void throw_output_error(int err, run_step step) {
+  throw_errno(err, step, "cannot write to", "standard output");
 }
 
 }  // namespace
 
 void posix_process::hand_over_directory(const std::string& path) {
-  std::fwrite(path.data(), 1, path.size(), stdout);
-  std::fputc('\n', stdout);
-  flush_standard_output(steps::change_directory);
-  if (::isatty(STDOUT_FILENO)) {
+  // A terminal would act on control characters in the name; a pipe or a
+  // file (the shell function, a script) gets the path byte for byte.
+  const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  const std::string shown = terminal ? escape_control_characters(path) : path;
+  {
+    // A reader that has gone is an error too: the caller must not believe
+    // the directory was handed over.
+    const broken_pipe_reported reported;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fputc('\n', stdout);
+    if (const int err = flush_standard_output()) throw_output_error(err, steps::change_directory);
+  }
+  if (terminal) {
+    const broken_pipe_reported reported;  // advice lost is no reason to fail
     const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
     std::fputs(install_hint(shell).c_str(), stderr);
   }
@@ -98,14 +136,32 @@ void posix_process::print_listed_path(std::string_view path) {
   std::fputc(list_end_, stdout);
 }
 
-void posix_process::finish_listing() { flush_standard_output(steps::print_list); }
+void posix_process::finish_listing() {
+  const int err = flush_standard_output();
+  // The reader has gone (`leap --list | head`, SIGPIPE ignored): it has
+  // what it wanted; end quietly, as the signal would.
+  if (err == EPIPE) end_as_interrupted(SIGPIPE);
+  if (err != 0) throw_output_error(err, steps::print_list);
+}
 
 void posix_process::hint(std::string_view line) {
   // A hint may quote the user's text or a path: on a terminal it must not be
   // able to drive it.
   std::string text = ::isatty(STDERR_FILENO) ? escape_control_characters(line) : std::string(line);
   text.push_back('\n');
+  // Advice that cannot be delivered is no reason to fail the run.
+  const broken_pipe_reported reported;
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void keep_standard_descriptors_taken() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // Read-only, so that a write to it fails as one to the closed
+    // descriptor would (EBADF) and is reported, not lost.
+    const int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
 }
 
 }  // namespace leap::posix

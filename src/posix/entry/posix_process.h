@@ -18,19 +18,24 @@ class posix_process : public process {
   posix_process(int argc, const char* const* argv);
   std::string command_line() override;
   program_location_info program_location() override;
+  // Makes the missing directories of `home_directory`, but below an existing
+  // HOME only: a HOME that does not exist is 7003 naming it.
   void prepare_home_directory(const std::string& home_directory) override;
   // Prints `path` and a newline on standard output, where the shell function
   // (shell_init.h) picks it up; when standard output is a terminal, so that no
-  // function reads it, also says on standard error how to install one. A
-  // failed write is an error, as for finish_listing: the shell would not
-  // change directory.
+  // function reads it, the path with its control characters shown escaped,
+  // and on standard error how to install the function. A failed write, a
+  // reader that has gone among them, is an error: the shell would not change
+  // directory.
   void hand_over_directory(const std::string& path) override;
   // The path as it stands, then the list end; on a terminal with its control
   // characters shown escaped.
   void print_listed_path(std::string_view path) override;
-  // Flushes standard output; a failed write is error 1112 on a full disk,
-  // else the system's error as 7000 plus its MS-DOS code.
+  // Flushes standard output; a failed write is the system's error as 7000
+  // plus its MS-DOS code, except that a reader that has gone (`leap --list |
+  // head`) ends the run quietly, as SIGPIPE does.
   void finish_listing() override;
+  // On standard error; advice that cannot be delivered does not fail the run.
   void hint(std::string_view line) override;
 
  private:
@@ -42,8 +47,17 @@ class posix_process : public process {
 std::string join_arguments(const std::vector<std::string>& words);
 std::string join_arguments(int argc, const char* const* argv);
 
+// Opens /dev/null in place of a closed standard input, output or error, so
+// that no file the run opens later (the terminal, a list file) takes that
+// number and gets text meant for it. Called first thing in main.
+void keep_standard_descriptors_taken();
+
 // $XDG_CACHE_HOME/leap/ when that is absolute, else $HOME/.cache/leap/, else
 // empty (the current directory).
 std::string list_directory_from(const char* xdg_cache_home, const char* home);
+
+// HOME, without a trailing "/", when the list directory is made below it
+// (XDG_CACHE_HOME not absolute); empty otherwise. It must exist already.
+std::string home_below(const char* xdg_cache_home, const char* home);
 
 }  // namespace leap::posix

@@ -1,18 +1,31 @@
 #include "posix/files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <random>
 
+#include "error/run_error.h"
 #include "posix/errors/dos_error.h"
+#include "posix/files/unnamed_file.h"
 
 namespace leap::posix {
 
 namespace {
+
+// A temporary file that nobody holds locked belongs to a run that ended
+// without cleaning up. A named temporary file is made with no permissions
+// and given them once it is locked; one without permissions is taken for a
+// killed run's only after this long, which covers that moment.
+constexpr std::time_t kUnlockedMomentSeconds = 10;
+constexpr std::size_t kSuffixLength = 6;  // as mkostemp's XXXXXX
 
 // Where the signal handler finds the temporary file's name.
 char pending_name[4096 + 64];
@@ -26,69 +39,225 @@ void set_pending(const std::string& name) {
 
 void clear_pending() { pending.store(false); }
 
+[[noreturn]] void throw_cannot_create(const std::string& name, int err) {
+  if (disk_full(err)) throw_write_error(err, steps::save_directory_list, "the list file " + name);
+  throw_errno(err, steps::save_directory_list, "cannot create the list file", name,
+              missing_means::path);
+}
+
+std::string directory_of(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string base_of(const std::string& name) {
+  const auto slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The mode the new list file gets: the old one's, so that a replace changes
+// only the content. A list file the user made read-only is not replaced:
+// that is what marking it read-only asks for (root, whom the permission
+// bits do not stop, is stopped by a file with no write bit at all).
+mode_t mode_for_replacing(const std::string& name) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR)
+      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }
+  const bool no_write_bit = (info.st_mode & 0222) == 0;
+  const bool denied = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
+                      (errno == EACCES || errno == EPERM);
+  if (S_ISREG(info.st_mode) && (no_write_bit || denied)) {
+    throw run_error(error_number::access_denied,
+                    "cannot replace the list file " + name + ": access is denied (it is read-only)",
+                    steps::save_directory_list);
+  }
+  return static_cast<mode_t>(info.st_mode & 07777);
+}
+
+bool is_temporary_of(std::string_view entry, std::string_view base) {
+  if (entry.size() != base.size() + 1 + kSuffixLength || !entry.starts_with(base)) return false;
+  if (entry[base.size()] != '.') return false;
+  for (const char c : entry.substr(base.size() + 1)) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// Removes the temporary file `entry` of directory `dir_fd` when no save
+// holds it: a save keeps its temporary file locked from before it has a
+// name until it is renamed, and the lock ends with the process that held it.
+void remove_if_stale(int dir_fd, const char* entry) {
+  const int fd = ::openat(dir_fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened;
+  const bool candidate = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                         opened.st_uid == ::geteuid() &&
+                         ((opened.st_mode & 07777) != 0 ||
+                          std::time(nullptr) - opened.st_mtime >= kUnlockedMomentSeconds);
+  if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat named;
+    const bool same = ::fstatat(dir_fd, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    if (same) ::unlinkat(dir_fd, entry, 0);
+  }
+  ::close(fd);
+}
+
+// Temporary files of `name` that killed runs left behind.
+void remove_stale_temporaries(const std::string& name) {
+  DIR* dir = ::opendir(directory_of(name).c_str());
+  if (dir == nullptr) return;  // creating the new file will say why
+  const std::string base = base_of(name);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (is_temporary_of(entry->d_name, base)) remove_if_stale(::dirfd(dir), entry->d_name);
+  }
+  ::closedir(dir);
+}
+
+std::string random_suffix() {
+  static constexpr char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix;
+  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kAlphabet[pick(random)]);
+  return suffix;
+}
+
+// A named temporary file beside `name`, locked, with `mode` (which has a
+// write bit: a read-only file is never replaced).
+int create_named_temporary(const std::string& name, mode_t mode, std::string& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = name + "." + random_suffix();
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) throw_cannot_create(name, errno);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, mode);
+    return fd;
+  }
+  throw_cannot_create(name, EEXIST);
+}
+
+// Writes into an unnamed file where the system has them, else into a named
+// temporary file; renames over the list file when finished.
 class atomic_writer : public file_writer {
  public:
-  atomic_writer(std::string name, std::string temporary, int fd)
-      : name_(std::move(name)), temporary_(std::move(temporary)), fd_(fd) {
-    set_pending(temporary_);
+  atomic_writer(std::string name, int fd, std::string temporary, mode_t mode)
+      : name_(std::move(name)), temporary_(std::move(temporary)), fd_(fd), mode_(mode) {
+    if (!temporary_.empty()) set_pending(temporary_);
   }
 
   ~atomic_writer() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!finished_) ::unlink(temporary_.c_str());
+    if (!finished_ && !temporary_.empty()) ::unlink(temporary_.c_str());
     clear_pending();
   }
 
-  void write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
-      if (n == 0) throw_write_error(ENOSPC, steps::save_directory_list, "the list file " + name_);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void write(std::string_view bytes) override { write_to(fd_, bytes); }
 
   void finish() override {
     // A full disk may only show when the data reaches it.
-    if (::fsync(fd_) != 0) {
-      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
-    }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-      throw_write_error(errno, steps::save_directory_list, "the list file " + name_);
-    }
+    if (::fsync(fd_) != 0) fail_writing(errno);
+    if (temporary_.empty()) give_a_name();
+    // Renamed while still open, and so still locked: until then another
+    // run's clean-up would take the unlocked file for a killed run's.
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
       throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
     }
     finished_ = true;
+    // The data reached the disk with fsync; a late close error changes
+    // nothing of the file now in place.
+    ::close(fd_);
+    fd_ = -1;
   }
 
  private:
+  [[noreturn]] void fail_writing(int err) const {
+    throw_write_error(err, steps::save_directory_list, "the list file " + name_);
+  }
+
+  void write_to(int fd, std::string_view bytes) const {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail_writing(errno);
+      if (n == 0) fail_writing(ENOSPC);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // The complete unnamed file gets a temporary name beside the list file,
+  // to be renamed over it.
+  void give_a_name() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string candidate = name_ + "." + random_suffix();
+      if (link_unnamed_file(fd_, candidate)) {
+        temporary_ = std::move(candidate);
+        set_pending(temporary_);
+        return;
+      }
+      if (errno != EEXIST) break;
+    }
+    copy_into_named_file();
+  }
+
+  // Where the unnamed file cannot be linked (no /proc, no privilege), its
+  // bytes go into a named temporary file instead.
+  void copy_into_named_file() {
+    std::string temporary;
+    const int named = create_named_temporary(name_, mode_, temporary);
+    temporary_ = temporary;
+    set_pending(temporary_);
+    const int unnamed = fd_;
+    fd_ = named;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(unnamed, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(unnamed);
+        fail_writing(err);
+      }
+      if (n == 0) break;
+      write_to(fd_, {buffer, static_cast<std::size_t>(n)});
+      at += n;
+    }
+    ::close(unnamed);
+    if (::fsync(fd_) != 0) fail_writing(errno);
+  }
+
   std::string name_;
-  std::string temporary_;
+  std::string temporary_;  // empty while the file has no name
   int fd_;
+  mode_t mode_;
   bool finished_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
-  std::string temporary = name + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    if (disk_full(errno))
-      throw_write_error(errno, steps::save_directory_list, "the list file " + name);
-    throw_errno(errno, steps::save_directory_list, "cannot create the list file", name,
-                missing_means::path);
+  const mode_t mode = mode_for_replacing(name);
+  remove_stale_temporaries(name);
+  const int unnamed = open_unnamed_file(directory_of(name), 0600);
+  if (unnamed >= 0) {
+    // Locked before it has a name, so that no other run takes it for stale.
+    ::flock(unnamed, LOCK_EX | LOCK_NB);
+    ::fchmod(unnamed, mode);
+    return std::make_unique<atomic_writer>(name, unnamed, std::string{}, mode);
   }
-  // mkostemp makes the file private; list files are as private as the
-  // directory that holds them, but keep the usual mode for a user's file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-  return std::make_unique<atomic_writer>(name, std::move(temporary), fd);
+  if (!unnamed_files_unsupported(errno)) throw_cannot_create(name, errno);
+  std::string temporary;
+  const int fd = create_named_temporary(name, mode, temporary);
+  return std::make_unique<atomic_writer>(name, fd, std::move(temporary), mode);
 }
 
 const char* pending_temporary_file() { return pending.load() ? pending_name : nullptr; }

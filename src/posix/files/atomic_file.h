@@ -1,7 +1,15 @@
 // Replacing a file as a whole: written to a temporary file in the same
 // directory, flushed to disk, then renamed over the old one. A failure, a
 // crash or an interrupt leaves the previous file whole, and the temporary
-// file is removed.
+// file is removed. On Linux the temporary file has no name until it is
+// complete, so that even a run killed outright (SIGKILL, a power loss)
+// leaves nothing behind; elsewhere, and where a killed run left a named
+// temporary file anyway, the next save of that file removes it, unless a
+// running save holds it (locked).
+//
+// The new file keeps the old one's permissions. A file that is read-only
+// (no write permission for the user, or no write bit at all) is not
+// replaced: 7005, access denied.
 #pragma once
 
 #include <memory>

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
+#include "error/run_error.h"
 #include "posix/errors/dos_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
 #include "posix/files/current_directory.h"
 #include "posix/mounts/mount_point.h"
+#include "posix/mounts/mount_table.h"
 #include "posix/walk/start_walk.h"
 
 namespace leap::posix {
@@ -57,24 +60,52 @@ class descriptor {
   int fd_;
 };
 
-std::unique_ptr<file_contents> read_whole(int fd, const std::string& name) {
+// A regular file that cannot be mapped (some special file systems) is read,
+// never beyond the size it had when opened: a file that grows while it is
+// read must not fill the memory.
+std::unique_ptr<file_contents> read_whole(int fd, const std::string& name, std::size_t size) {
   std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  bytes.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
+  bytes.resize(done);
   return std::make_unique<read_contents>(std::move(bytes));
+}
+
+// What a file that is not a list file is, for the report.
+const char* kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+[[noreturn]] void throw_too_large(const std::string& name, std::uint64_t size) {
+  throw run_error(error_number::memory_exhausted,
+                  "the list file " + name + " is too large to hold in memory (" +
+                      std::to_string(size) + " bytes)",
+                  steps::load_directory_list);
 }
 
 }  // namespace
 
 drive_info posix_file_system::current_drive() {
+  const auto table = mount_points();
+  if (!table && !said_no_mount_table_ && notice_) {
+    said_no_mount_table_ = true;
+    notice_(
+        "leap: the mount table cannot be read, so the drive and the file systems below it are "
+        "told apart by device number");
+  }
   // In a removed directory, the file system it was on.
-  const std::string mount = mount_point_of(current_or_nearest_directory());
+  const std::string mount = mount_point_in(table, current_or_nearest_directory());
   return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
 }
 
@@ -99,7 +130,9 @@ bool posix_file_system::file_exists(const std::string& name) {
 }
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
-  const descriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a named pipe in the list file's place must not hang
+  // the run until someone writes to it.
+  const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     // The usual cause: this drive was never walked.
     throw_errno(errno, steps::load_directory_list, "cannot open the list file",
@@ -108,15 +141,26 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
   if (fd.get() < 0)
     throw_errno(errno, steps::load_directory_list, "cannot open the list file", name);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0)
+  if (::fstat(fd.get(), &info) != 0) {
     throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
-  if (S_ISDIR(info.st_mode))
+  }
+  if (S_ISDIR(info.st_mode)) {
     throw_errno(EISDIR, steps::load_directory_list, "cannot read the list file", name);
-  if (!S_ISREG(info.st_mode)) return read_whole(fd.get(), name);
-  const auto size = static_cast<std::size_t>(info.st_size);
+  }
+  // A device (a link to /dev/zero) or a pipe could give bytes without end.
+  if (!S_ISREG(info.st_mode)) {
+    throw run_error(error_number::access_denied,
+                    "cannot read the list file " + name + ": it is " + kind_of(info.st_mode) +
+                        ", not a regular file",
+                    steps::load_directory_list);
+  }
+  const auto file_size = static_cast<std::uint64_t>(info.st_size);
+  if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) throw_too_large(name, file_size);
+  const auto size = static_cast<std::size_t>(file_size);
   if (size == 0) return std::make_unique<mapped_file>(nullptr, 0);
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-  if (data == MAP_FAILED) return read_whole(fd.get(), name);
+  if (data == MAP_FAILED && errno == ENOMEM) throw_too_large(name, file_size);
+  if (data == MAP_FAILED) return read_whole(fd.get(), name, size);
   ::madvise(data, size, MADV_SEQUENTIAL);
   return std::make_unique<mapped_file>(data, size);
 }

@@ -3,12 +3,22 @@
 // nearest directory above it that still exists).
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "platform/file_system.h"
 
 namespace leap::posix {
 
 class posix_file_system : public file_system {
  public:
+  // `notice` gets a line for the user about how the drive had to be found
+  // (once a run: where the mount table cannot be read); without one, nothing
+  // is said.
+  using notice_sink = std::function<void(std::string_view line)>;
+  posix_file_system() = default;
+  explicit posix_file_system(notice_sink notice) : notice_(std::move(notice)) {}
+
   drive_info current_drive() override;
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::size_t longest_path() const override;
@@ -20,6 +30,10 @@ class posix_file_system : public file_system {
   void check_replaceable(const std::string& name) override;
   std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
+
+ private:
+  notice_sink notice_;
+  bool said_no_mount_table_ = false;
 };
 
 }  // namespace leap::posix

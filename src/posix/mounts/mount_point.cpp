@@ -2,12 +2,18 @@
 
 #include <cstdio>
 
+#include "posix/mounts/device_root.h"
 #include "posix/mounts/mount_table.h"
 
 namespace leap::posix {
 
 std::string mount_point_of(const std::string& real_path) {
-  return mount_point_among(real_path, drive_mount_points());
+  return mount_point_in(drive_mount_points(), real_path);
+}
+
+std::string mount_point_in(const std::optional<std::vector<std::string>>& table,
+                           const std::string& real_path) {
+  return table ? mount_point_among(real_path, *table) : device_root_of(real_path);
 }
 
 std::string mount_point_among(const std::string& real_path,

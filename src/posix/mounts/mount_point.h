@@ -1,6 +1,7 @@
 // Which mounted file system holds a directory, and how its name is written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace leap::posix {
 // that is a prefix of it by whole path components; of several mounts on one
 // point, the one mounted last. "/" when nothing else matches.
 std::string mount_point_of(const std::string& real_path);
+
+// The same among the mount points of `table` (mount_table.h); where no table
+// could be read, the highest ancestor of `real_path` on its device.
+std::string mount_point_in(const std::optional<std::vector<std::string>>& table,
+                           const std::string& real_path);
 
 // The same among `points` (absolute paths in mount order).
 std::string mount_point_among(const std::string& real_path, const std::vector<std::string>& points);

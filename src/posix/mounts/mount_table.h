@@ -3,6 +3,7 @@
 // for the mount points the walk must not enter.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@ namespace leap::posix {
 
 // The mount points of the system as absolute paths, in mount order (of
 // several mounts on one point, the one mounted last is the visible one):
-// every one, for the walk, which walks none of them.
-std::vector<std::string> mount_points();
+// every one, for the walk, which walks none of them. Nothing when the table
+// cannot be read (a chroot or a container without /proc): then file systems
+// are told apart by device number (device_root.h).
+std::optional<std::vector<std::string>> mount_points();
 
 // The mount points that are drives of their own: every one on Linux; on
 // macOS every one but the data volume, which the system shows as part of "/".
-std::vector<std::string> drive_mount_points();
+// Nothing when the table cannot be read.
+std::optional<std::vector<std::string>> drive_mount_points();
 
 }  // namespace leap::posix

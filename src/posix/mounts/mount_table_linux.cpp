@@ -8,10 +8,11 @@
 
 namespace leap::posix {
 
-std::vector<std::string> mount_points() {
+std::optional<std::vector<std::string>> mount_points() {
   // Each line: mount id, parent id, major:minor, root, mount point, ...
   std::vector<std::string> points;
   std::ifstream mountinfo("/proc/self/mountinfo");
+  if (!mountinfo) return std::nullopt;
   std::string line;
   while (std::getline(mountinfo, line)) {
     std::istringstream fields(line);
@@ -20,9 +21,11 @@ std::vector<std::string> mount_points() {
       points.push_back(unescape_mountinfo(point));
     }
   }
+  // Every system has its root mounted: a table without it was not read.
+  if (points.empty()) return std::nullopt;
   return points;
 }
 
-std::vector<std::string> drive_mount_points() { return mount_points(); }
+std::optional<std::vector<std::string>> drive_mount_points() { return mount_points(); }
 
 }  // namespace leap::posix

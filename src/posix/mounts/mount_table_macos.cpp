@@ -7,14 +7,19 @@
 
 namespace leap::posix {
 
-std::vector<std::string> mount_points() {
+std::optional<std::vector<std::string>> mount_points() {
   std::vector<std::string> points;
   struct statfs* mounts = nullptr;
   const int count = getmntinfo(&mounts, MNT_NOWAIT);
+  if (count <= 0) return std::nullopt;
   for (int i = 0; i < count; ++i) points.emplace_back(mounts[i].f_mntonname);
   return points;
 }
 
-std::vector<std::string> drive_mount_points() { return without_data_volume(mount_points()); }
+std::optional<std::vector<std::string>> drive_mount_points() {
+  auto points = mount_points();
+  if (!points) return std::nullopt;
+  return without_data_volume(std::move(*points));
+}
 
 }  // namespace leap::posix

@@ -4,12 +4,27 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <vector>
+
 #include "posix/files/atomic_file.h"
+#include "posix/signals/system_signals.h"
 #include "posix/signals/terminal_guard.h"
 
 namespace leap::posix {
 
 namespace {
+
+// Signals whose default action ends the process: they end the run as an
+// interrupt does.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Signals of a fault in the program itself: the terminal is given back, then
+// the signal does what it would have done.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// How many writes are under way whose broken pipe their caller reports.
+std::atomic<int> writes_reporting_broken_pipe{0};
 
 void handle(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -19,27 +34,93 @@ void handle(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+void set_blocked(int signal_number, bool blocked) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal_number);
+  sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &one, nullptr);
+}
+
+bool is_pending(int signal_number) {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, signal_number) == 1;
+}
+
+// What every ending gives back first: the terminal as it was found, and no
+// temporary file of a save under way. Safe in a signal handler.
+void give_back() {
+  terminal_guard::restore();
+  if (const char* temporary = pending_temporary_file()) unlink(temporary);
+}
+
+// Ends the process by `signal_number` itself, with its default action: the
+// shell then knows the run was interrupted (a script stops at Ctrl-C
+// instead of going on with its next command) and a fault keeps its core dump.
+void end_by(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  set_blocked(signal_number, false);
+  raise(signal_number);
+}
+
 void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
+
+void on_broken_pipe(int signal_number) {
+  if (writes_reporting_broken_pipe.load() > 0) return;  // the write fails with EPIPE
+  end_as_interrupted(signal_number);
+}
+
+void on_fault(int signal_number) {
+  give_back();
+  end_by(signal_number);
+}
+
+void on_continue(int);
+
+// Stops the process as a background job that wants the terminal is stopped
+// (SIGTTOU), until it is continued. False when the system discarded the stop
+// (a process group that no shell could continue is never stopped).
+bool stop_until_continued() {
+  struct sigaction previous {};
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTTOU, &stop, &previous);
+  set_blocked(SIGTTOU, false);
+  raise(SIGTTOU);
+  set_blocked(SIGTTOU, true);
+  sigaction(SIGTTOU, &previous, nullptr);
+  // The SIGCONT that ended the stop waits, blocked while this handler runs;
+  // ignoring it for a moment discards it, so that the next stop can be told
+  // from a discarded one the same way.
+  const bool stopped = is_pending(SIGCONT);
+  signal(SIGCONT, SIG_IGN);
+  handle(SIGCONT, on_continue, SA_RESTART);
+  return stopped;
+}
+
+// The terminal is taken again only from the foreground: a background job
+// that sets the modes or draws would take the screen from the shell.
+void retake_in_foreground() {
+  while (terminal_guard::taken() && !terminal_guard::in_foreground()) {
+    if (!stop_until_continued()) return;
+  }
+  terminal_guard::retake();
+  terminal_guard::note(false, true);
+}
 
 void on_suspend(int) {
   const int saved_errno = errno;
   terminal_guard::restore();
   // Stop for real, with the default action, then take the terminal again.
   signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  set_blocked(SIGTSTP, false);
   raise(SIGTSTP);
   // Stopped and continued, SIGCONT waits (blocked here) for on_continue to
   // take the terminal again. Without it the stop was discarded (a process
   // group without a shell to continue it cannot stop): take it back now.
-  sigset_t pending;
-  sigpending(&pending);
-  if (sigismember(&pending, SIGCONT) == 0) {
+  if (!is_pending(SIGCONT)) {
     handle(SIGTSTP, on_suspend, SA_RESTART);
-    terminal_guard::retake();
-    terminal_guard::note(false, true);
+    retake_in_foreground();
   }
   errno = saved_errno;
 }
@@ -47,8 +128,7 @@ void on_suspend(int) {
 void on_continue(int) {
   const int saved_errno = errno;
   install_interrupt_handlers();
-  terminal_guard::retake();
-  terminal_guard::note(false, true);
+  retake_in_foreground();
   errno = saved_errno;
 }
 
@@ -66,11 +146,28 @@ bool ignored_at_start(int signal_number) {
   return present.sa_handler == SIG_IGN;
 }
 
+bool at_default(int signal_number) {
+  struct sigaction present {};
+  sigaction(signal_number, nullptr, &present);
+  return present.sa_handler == SIG_DFL && (present.sa_flags & SA_SIGINFO) == 0;
+}
+
 }  // namespace
 
 void install_interrupt_handlers() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    if (!ignored_at_start(s)) handle(s, on_interrupt, 0);
+  for (int s : kEndingSignals) {
+    if (ignored_at_start(s)) continue;
+    handle(s, s == SIGPIPE ? on_broken_pipe : on_interrupt, 0);
+  }
+  // Only those still at their default: a handler someone else installed (a
+  // sanitizer's, a thread library's) is left alone.
+  static const std::vector<int> system_signals = system_ending_signals();
+  for (int s : system_signals) {
+    if (at_default(s)) handle(s, on_interrupt, 0);
+  }
+  // A fault handler someone else installed (a sanitizer's) is left alone.
+  for (int s : kFaultSignals) {
+    if (at_default(s)) handle(s, on_fault, SA_RESETHAND);
   }
   if (!ignored_at_start(SIGTSTP)) handle(SIGTSTP, on_suspend, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
@@ -78,9 +175,12 @@ void install_interrupt_handlers() {
 }
 
 void end_as_interrupted(int signal_number) {
-  terminal_guard::restore();
-  if (const char* temporary = pending_temporary_file()) unlink(temporary);
-  _exit(128 + signal_number);
+  give_back();
+  end_by(signal_number);
+  _exit(128 + signal_number);  // only should the signal not end the process
 }
+
+broken_pipe_reported::broken_pipe_reported() { ++writes_reporting_broken_pipe; }
+broken_pipe_reported::~broken_pipe_reported() { --writes_reporting_broken_pipe; }
 
 }  // namespace leap::posix

@@ -1,19 +1,44 @@
-// What happens when a run is interrupted: Ctrl-C or SIGINT, SIGTERM, SIGHUP,
-// or the terminal hanging up while keys are read. The terminal is given back
-// as it was found, the temporary file of a list file save under way is
-// removed (pending_temporary_file(), atomic_file.h), nothing else is
-// written, and the process exits with 130, 143 or 129.
+// What happens when a signal ends a run: Ctrl-C or SIGINT, SIGTERM, SIGHUP,
+// the terminal hanging up while keys are read, and every other signal whose
+// default action ends the process (Ctrl-\ or SIGQUIT, SIGPIPE, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, and the system's
+// own: system_signals.h). The terminal is given back as it was found, the
+// temporary file of a list file save under way is removed
+// (pending_temporary_file(), atomic_file.h), nothing else is written, and
+// the process ends by the signal itself, so that the shell sees an
+// interrupted run: exit status 128 + the signal number (130 for Ctrl-C),
+// and a script stops there. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too, then ends by the
+// signal in the same way, its core dump kept.
+//
+// Around a suspension (Ctrl-Z) the terminal is given back, and after the
+// run is continued it is taken again only once the run's process group is
+// the terminal's foreground group: a run continued in the background (bg)
+// stops again, as a background job that wants the terminal does, until it
+// is brought to the foreground.
 #pragma once
 
 namespace leap::posix {
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP (and, for a terminal,
-// SIGTSTP, SIGCONT and SIGWINCH). Called by open_terminal_display(); safe to
-// call more than once.
+// Installs the handlers. Called by open_terminal_display(); safe to call
+// more than once. A signal the program was started with ignored (nohup)
+// stays ignored.
 void install_interrupt_handlers();
 
 // Ends the run as an interrupt by `signal_number` would (the terminal
-// restored, a save's temporary file removed, exit status 128 + signal_number).
+// restored, a save's temporary file removed, ended by that signal: exit
+// status 128 + signal_number).
 [[noreturn]] void end_as_interrupted(int signal_number);
+
+// While one lives, a write to a pipe that nobody reads fails with EPIPE, for
+// its caller to report, instead of ending the run with SIGPIPE. A SIGPIPE
+// sent by another process at any other time ends the run as above.
+class broken_pipe_reported {
+ public:
+  broken_pipe_reported();
+  ~broken_pipe_reported();
+  broken_pipe_reported(const broken_pipe_reported&) = delete;
+  broken_pipe_reported& operator=(const broken_pipe_reported&) = delete;
+};
 
 }  // namespace leap::posix

@@ -93,6 +93,12 @@ void set_screen_sequences(std::string_view take, std::string_view give_back) {
   copy(the_terminal.give_back, give_back);
 }
 
+bool taken() {
+  return the_terminal.fd >= 0 && (the_terminal.modes_changed != 0 || the_terminal.take.size > 0);
+}
+
+bool in_foreground() { return the_terminal.fd >= 0 && tcgetpgrp(the_terminal.fd) == getpgrp(); }
+
 void restore() {
   if (the_terminal.fd < 0) return;
   write_all(the_terminal.fd, the_terminal.give_back);

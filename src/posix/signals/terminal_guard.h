@@ -21,6 +21,12 @@ void detach();
 void set_modes(const termios* modes);
 void set_screen_sequences(std::string_view take, std::string_view give_back);
 
+// Whether the program has changed the terminal (its modes or its screen),
+// so that there is something to take again after a suspension.
+bool taken();
+// Whether this process's group is the terminal's foreground group.
+bool in_foreground();
+
 // Gives the terminal back now (from a handler or the normal path).
 void restore();
 // Takes it again after a suspension.

@@ -75,9 +75,9 @@ class terminal_display : public display {
   int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
-  void write_inline(std::string_view text) override {
-    inline_.write(terminal_safe(text, scratch_), columns_);
-  }
+  // inline_output makes the text safe for the terminal itself, a progress
+  // line only when it is sent.
+  void write_inline(std::string_view text) override { inline_.write(text, columns_); }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;

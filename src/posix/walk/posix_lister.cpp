@@ -56,12 +56,25 @@ class subdirectories final : public entry_sink {
   subdirectory_sink& sink_;
 };
 
+std::optional<mount_trie> mounts_below(const std::string& real_root) {
+  const auto points = mount_points();
+  if (!points) return std::nullopt;
+  return mount_trie::below(real_root, *points);
+}
+
 }  // namespace
 
 posix_lister::posix_lister(const std::string& root)
-    : root_(root),
-      real_root_(real_path_of(root)),
-      mounts_(mount_trie::below(real_root_, mount_points())) {}
+    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_)) {
+  struct stat root_info {};
+  if (!mounts_ && ::stat(root_.c_str(), &root_info) == 0) root_device_ = root_info.st_dev;
+}
+
+bool posix_lister::on_another_device(int fd) const {
+  if (!root_device_) return false;
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_dev != *root_device_;
+}
 
 handle_plan posix_lister::plan(int workers) {
   return plan_descriptors(spare_descriptors(), workers);
@@ -84,6 +97,8 @@ directory_lister::opened posix_lister::open_below(handle parent, const char* nam
 
 int posix_lister::read(handle dir, const void* marks, std::vector<char>& buffer,
                        subdirectory_sink& sink) {
+  // Another file system's mount point: stored, not walked.
+  if (on_another_device(fd_of(dir))) return 0;
   subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink);
   return read_entries(fd_of(dir), buffer, found);
 }

@@ -3,10 +3,14 @@
 // getdents64 on Linux and readdir on macOS (directory_entries.h), the type of
 // an entry from the entry itself (lstat only where the file system leaves it
 // unknown), another file system's mount point known from the mount table
-// before the walk starts and stored but never entered, and the descriptors
-// shared out as descriptor_plan.h says.
+// before the walk starts (where the table cannot be read, by the device
+// number of the opened directory) and stored but never entered, and the
+// descriptors shared out as descriptor_plan.h says.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,9 @@ class posix_lister : public directory_lister {
 
   handle_plan plan(int workers) override;
   char separator() const override { return '/'; }
-  const void* root_marks() const override { return mounts_.empty() ? nullptr : &mounts_; }
+  const void* root_marks() const override {
+    return !mounts_ || mounts_->empty() ? nullptr : &*mounts_;
+  }
   opened open_path(const std::string& path) override;
   opened open_below(handle parent, const char* name) override;
   int read(handle dir, const void* marks, std::vector<char>& buffer,
@@ -38,9 +44,16 @@ class posix_lister : public directory_lister {
   virtual int read_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
 
  private:
+  // Without a mount table, a directory on another device than the root is
+  // another file system's mount point.
+  bool on_another_device(int fd) const;
+
   const std::string root_;
   const std::string real_root_;  // root_ with no symbolic link on it
-  const mount_trie mounts_;      // the mount points below the root
+  // The mount points below the root; nothing when the mount table cannot be
+  // read, and then root_device_ tells other file systems apart.
+  const std::optional<mount_trie> mounts_;
+  std::optional<dev_t> root_device_;
 };
 
 }  // namespace leap::posix

@@ -42,9 +42,9 @@ class console_display : public display {
   std::string_view why_no_windows() const override { return {}; }
   screen_cells* base_screen() override { return nullptr; }
 
-  void write_inline(std::string_view text) override {
-    inline_.write(terminal_safe(text, scratch_), size().cols);
-  }
+  // inline_output makes the text safe for the console itself, a progress
+  // line only when it is sent.
+  void write_inline(std::string_view text) override { inline_.write(text, size().cols); }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   int inline_attr(position at) override;

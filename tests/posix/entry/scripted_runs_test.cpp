@@ -96,23 +96,26 @@ TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
 
 // A full disk under standard output: the listing, or the chosen path that
 // the shell function would read, is lost, so the run must not end with 0.
-TEST_F(ScriptedList, OutputThatCannotBeWrittenIsError1112) {
+// Standard output is no list file: the error is the system's, 7000 plus its
+// code, as for any other failed write there, in the routine the output served.
+TEST_F(ScriptedList, OutputThatCannotBeWrittenIsTheSystemsError) {
   struct row {
     const char* args;
     const char* place;  // of the report
   };
   const row rows[] = {
-      {"--list", "1112 in print_list"},
-      {"--list -0 proj", "1112 in print_list"},
-      {"projects/leap", "1112 in change_directory"},
+      {"--list", "7031 in print_list"},
+      {"--list -0 proj", "7031 in print_list"},
+      {"projects/leap", "7031 in change_directory"},
   };
   for (const auto& [args, place] : rows) {
     SCOPED_TRACE(args);
     const auto r = run_command(
         {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", LEAP_BINARY},
         tree_.environment(LEAP_BINARY), tree_.top());
-    EXPECT_EQ(r.status, 1112 % 256) << r.err;
-    EXPECT_NE(r.err.find("the disk is full while writing standard output"), std::string::npos)
+    EXPECT_EQ(r.status, 7031 % 256) << r.err;
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"),
+              std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(place), std::string::npos) << r.err;
   }

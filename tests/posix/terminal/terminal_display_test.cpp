@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "support/job_shell.h"
 #include "support/posix/temp_dir.h"
 #include "support/pty_terminal.h"
 
@@ -203,23 +204,10 @@ TEST_F(TerminalWindowTest, CtrlZWithNoShellToStopItKeepsTheWindowGoing) {
 
 TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
   // A job of an interactive shell, so that it can really stop and be continued.
-  pty_options shell;
-  shell.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PS1=$ "};
-  pty_terminal t({"bash", "--norc", "--noprofile", "-i"}, shell);
-  ASSERT_TRUE(t.wait_for_text("$"));
-  t.send(std::string(kProbe) + " window\r");
-  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
-  t.send("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("Stopped"); }));
-  EXPECT_TRUE(t.cursor().visible);
-  t.send("fg\r");
-  ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.shows("Probe title"); }));
-  t.send("\x1b[B");
-  EXPECT_TRUE(t.wait_for_text("key 1: Down"));
-  t.send("q");
-  EXPECT_TRUE(t.wait_until([&] { return !t.alternate_screen() && t.shows("after window"); }));
-  t.send("exit\r");
-  EXPECT_EQ(t.wait_exit(), 0);
+  const auto shell = testing::start_job_shell();
+  ASSERT_TRUE(testing::run_window_and_stop(*shell, kProbe)) << shell->screen_text();
+  EXPECT_TRUE(shell->cursor().visible);
+  EXPECT_TRUE(testing::bring_back_and_finish(*shell)) << shell->screen_text();
 }
 
 TEST(TerminalReportTest, ErrorReportRestoresTheScreenAndGoesToStandardError) {
@@ -302,7 +290,7 @@ TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
   testing::write_file(dir / "list.dat", "the old list");
   pty_terminal t({kProbe, "save", dir / "list.dat"});
   ASSERT_TRUE(t.wait_for_text("saving"));
-  EXPECT_EQ(testing::list_names(dir.path()).size(), 2u);  // the list and its temporary
+  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");  // not yet replaced
   t.send("\x03");
   EXPECT_EQ(t.wait_exit(), 130);
   EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});

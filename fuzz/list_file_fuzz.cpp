@@ -1,0 +1,91 @@
+// libFuzzer target for the list-file loader, through the real POSIX file
+// system (the file mapped as a run maps it). Any bytes either load or stop
+// with one of the list file's syntax errors; whatever loaded is saved and
+// read back to exactly the same records. Anything else aborts, for the
+// fuzzer to keep the input.
+//
+// Built by ./build.sh fuzz (with clang), never by the tests.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "error/run_error.h"
+#include "leap/directory_list.h"
+#include "leap/record_store.h"
+#include "posix/entry/posix_process.h"
+#include "posix/files/posix_file_system.h"
+
+namespace {
+
+// A directory of its own for the files of one input, removed afterwards.
+class scratch_directory {
+ public:
+  scratch_directory() {
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    path_ = std::string(base) + "/leap-fuzz-XXXXXX";
+    if (::mkdtemp(path_.data()) == nullptr) std::abort();
+  }
+  ~scratch_directory() { std::filesystem::remove_all(path_); }
+  scratch_directory(const scratch_directory&) = delete;
+  scratch_directory& operator=(const scratch_directory&) = delete;
+  std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+bool is_syntax_error(int number) {
+  using namespace leap::error_number;
+  return number == no_opening_quote || number == bad_record_name ||
+         number == no_opening_parenthesis || number == no_closing_parenthesis;
+}
+
+// Loads `file`; false when it stopped at a syntax error.
+bool load(leap::file_system& fs, leap::record_store& store, const std::string& file) {
+  try {
+    leap::load_directory_list(fs, store, file);
+    return true;
+  } catch (const leap::run_error& e) {
+    if (!is_syntax_error(e.number())) {
+      std::fprintf(stderr, "not a syntax error: %d %s\n", e.number(), e.what());
+      std::abort();
+    }
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const scratch_directory dir;
+  const std::string input = dir / "input_drive.dat";
+  const std::string saved = dir / "saved_drive.dat";
+  {
+    std::ofstream out(input, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  leap::posix::posix_file_system fs;
+  const char* const argv[] = {"leap", nullptr};
+  leap::posix::posix_process proc(1, argv);
+
+  // The records before a syntax error stay loaded; they must survive a save.
+  leap::record_store loaded;
+  load(fs, loaded, input);
+  leap::save_directory_list(fs, proc, loaded, saved);
+  leap::record_store again;
+  if (!load(fs, again, saved)) std::abort();
+
+  const auto& before = loaded.records(leap::record_kind::directories);
+  const auto& after = again.records(leap::record_kind::directories);
+  if (before.size() != after.size()) std::abort();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i]) std::abort();
+  }
+  return 0;
+}

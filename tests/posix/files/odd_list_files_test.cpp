@@ -1,0 +1,83 @@
+// A list file that is not a list file: a named pipe, a link to an endless
+// device, a file too large to hold. Each is a clear report at once, never a
+// hang or a flood of memory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "posix/mounts/mount_point.h"
+#include "support/posix/listed_tree.h"
+#include "support/posix/run_command.h"
+#include "support/posix/temp_dir.h"
+
+namespace leap {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class OddListFile : public ::testing::Test {
+ protected:
+  std::string list() const {
+    return tree_.cache_home() + "/leap/" +
+           posix::escape_mount_point(posix::mount_point_of(tree_.top())) + "_drive.dat";
+  }
+  // Runs `leap alpha` with a bound on its time and memory, so that a run
+  // that hangs or reads without end fails the test instead of the machine.
+  testing::command_result run() const {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;  // the address sanitizer reserves more address space than that
+#else
+    const std::string limit = "ulimit -v 2000000; ";
+#endif
+    return testing::run_command(
+        {"/bin/bash", "-c", limit + "exec timeout -s KILL 10 \"$0\" alpha", LEAP_BINARY},
+        tree_.environment(LEAP_BINARY), tree_.top());
+  }
+
+  testing::listed_tree tree_{{"alpha"}};
+};
+
+TEST_F(OddListFile, ANamedPipeOrADeviceIsNotARegularFile) {
+  struct odd {
+    const char* name;
+    const char* kind;
+    void (*make)(const std::string& path);
+  };
+  const odd cases[] = {
+      {"named pipe", "named pipe",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", "character device",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::unlink(list().c_str()), 0);
+    c.make(list());
+    const auto r = run();
+    EXPECT_EQ(r.status, 7005 % 256) << r.err;
+    EXPECT_TRUE(contains(r.err, "7005")) << r.err;
+    EXPECT_TRUE(contains(r.err, list())) << r.err;
+    EXPECT_TRUE(contains(r.err, "not a regular file")) << r.err;
+    EXPECT_TRUE(contains(r.err, c.kind)) << r.err;
+  }
+}
+
+TEST_F(OddListFile, AFileTooLargeToHoldIsMemoryExhaustedNamingIt) {
+  // A sparse file of 4 EiB on a tmpfs: larger than any address space.
+  const std::string lists = tree_.cache_home() + "/leap";
+  testing::tmpfs_mount mount(lists, "1m");
+  if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
+  testing::write_file(list(), "");
+  ASSERT_EQ(::truncate(list().c_str(), off_t{1} << 62), 0);
+  const auto r = run();
+  EXPECT_EQ(r.status, 1002 % 256) << r.err;
+  EXPECT_TRUE(contains(r.err, "too large")) << r.err;
+  EXPECT_TRUE(contains(r.err, list())) << r.err;
+}
+
+}  // namespace
+}  // namespace leap
