@@ -1,7 +1,7 @@
 // Runs a command several times and reports its median wall-clock time, the
 // spread of the runs, its CPU time and its peak memory:
 //
-//   measure RUNS COMMAND [ARGS...]
+//   measure [-s] [-n] RUNS COMMAND [ARGS...]
 //
 // The command's standard output goes to /dev/null. Prints one line,
 // "MEDIAN_SECONDS PEAK_KB LINES SPREAD CPU_SECONDS": LINES is the number of
@@ -9,7 +9,9 @@
 // find and fdfind list), SPREAD the slowest run's time over the fastest's,
 // CPU_SECONDS the median user + system time. With MEASURE_COLD=1 in the
 // environment the page cache is dropped before every timed run (as root).
-// Exits 1 when a run fails.
+// With -s the line goes on with the fastest and the slowest run's seconds.
+// Exits 1 when a run fails; with -n an exit status of 1 is no failure
+// (grep's "nothing found").
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +33,9 @@ struct run_result {
   long lines = 0;
   bool ok = false;
 };
+
+// Set by -n: an exit status of 1 counts as success.
+bool status_1_is_ok = false;
 
 run_result run_once(char** command, bool count_lines) {
   int pipe_fds[2] = {-1, -1};
@@ -66,7 +71,8 @@ run_result run_once(char** command, bool count_lines) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.ok = WIFEXITED(status) &&
+              (WEXITSTATUS(status) == 0 || (status_1_is_ok && WEXITSTATUS(status) == 1));
   return result;
 }
 
@@ -89,8 +95,13 @@ double median_of(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool spread = false;
+  for (; argc > 1 && argv[1][0] == '-'; --argc, ++argv) {
+    spread = spread || std::string_view(argv[1]) == "-s";
+    status_1_is_ok = status_1_is_ok || std::string_view(argv[1]) == "-n";
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: measure RUNS COMMAND [ARGS...]\n");
+    std::fprintf(stderr, "usage: measure [-s] [-n] RUNS COMMAND [ARGS...]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -110,7 +121,9 @@ int main(int argc, char** argv) {
     peak_kb = std::max(peak_kb, r.peak_kb);
   }
   const auto [fastest, slowest] = std::minmax_element(seconds.begin(), seconds.end());
-  std::printf("%.3f %ld %ld %.2f %.3f\n", median_of(seconds), peak_kb, first.lines,
+  std::printf("%.4f %ld %ld %.2f %.3f", median_of(seconds), peak_kb, first.lines,
               *slowest / *fastest, median_of(cpu));
+  if (spread) std::printf(" %.4f %.4f", *fastest, *slowest);
+  std::printf("\n");
   return 0;
 }

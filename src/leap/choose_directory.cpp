@@ -4,7 +4,7 @@
 #include "leap/directory_list.h"
 #include "leap/hints.h"
 #include "menu/list_menu.h"
-#include "text/path_matcher.h"
+#include "text/matching.h"
 
 namespace leap {
 
@@ -44,9 +44,9 @@ class chooser {
   void collect_matches() {
     if (search_text_.empty()) return;
     p_.screen.write_text("\n");
-    const path_matcher matcher(p_.chars, search_text_);
+    const matcher rule(p_.chars, search_text_);
     for (const std::string_view path : store_.records(record_kind::directories)) {
-      if (matcher.matches(path)) store_.append_record(record_kind::found, path);
+      if (rule.matches(path)) store_.append_record_of_store(record_kind::found, path);
     }
   }
 

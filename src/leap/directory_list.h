@@ -1,5 +1,6 @@
 // The directory list file: one line per directory, `directories("C:\\DOS")`,
-// each line ended by CR LF, read and written in store order.
+// each line ended by CR LF, read and written in store order (the syntax of a
+// line: list_syntax.h).
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "leap/record_store.h"
 #include "platform/platform.h"
+#include "text/matching.h"
 
 namespace leap {
 
@@ -15,8 +17,12 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 
 // Appends one `directories` record per line of the file, in file order. A
 // malformed line stops the load with its syntax error (1403, 1407, 1408,
-// 1409); the records of the lines before it stay appended.
-void load_directory_list(file_system& fs, record_store& store, const std::string& file_name);
+// 1409), naming the file and the line; the records of the lines before it
+// stay appended. With `keep_only`, only the records whose path it matches
+// are appended: a run that searches for a text reads no other. A large
+// file is read on several threads, with the same outcome.
+void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
+                         const matcher* keep_only = nullptr);
 
 // Called before a walk whose list will be saved: makes the home directory
 // and throws now the error that the save would throw for a list file that

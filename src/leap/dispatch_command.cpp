@@ -5,7 +5,7 @@
 #include "leap/directory_list.h"
 #include "leap/scan_tree.h"
 #include "leap/split_token.h"
-#include "text/text_search.h"
+#include "text/matching.h"
 
 namespace leap {
 
@@ -35,7 +35,9 @@ struct run {
     full_rescan();
     save();
   }
-  void load() const { load_directory_list(p.fs, store, list_file()); }
+  void load(const matcher* keep_only = nullptr) const {
+    load_directory_list(p.fs, store, list_file(), keep_only);
+  }
 };
 
 using alternative = std::optional<std::string> (*)(const run&);
@@ -93,10 +95,14 @@ std::optional<std::string> text_then_rescan(const run& r) {
 }
 
 // Anything else is the search text, looked for in the drive's list, which
-// must exist.
+// must exist. The chooser reads only the stored directories that match a
+// search text, so only those are kept: a million-line list costs the memory
+// of its matches.
 std::optional<std::string> load_list(const run& r) {
-  r.load();
-  return std::string(r.command_line);
+  std::string search_text(r.command_line);
+  const matcher needed(r.p.chars, search_text);
+  r.load(&needed);
+  return search_text;
 }
 
 constexpr alternative alternatives[] = {

@@ -5,7 +5,8 @@
 // holds the `directories` records, the only ones loaded from and saved to a
 // list file; the working store holds `found` and `path`. Each kind is one
 // sequence in append order; records are never changed or removed, and the
-// store owns a copy of every text until the run ends.
+// store owns every text (a copy, or the mapped list file the text lies in)
+// until the run ends.
 #pragma once
 
 #include <string>
@@ -20,6 +21,17 @@ enum class record_kind { directories, found, path };
 class record_store {
  public:
   void append_record(record_kind kind, std::string_view text) { sequence(kind).append(text); }
+  // The same for a text that is a record of this store already (a match
+  // among the directories): it is not copied, since records outlive the
+  // run's every use of them.
+  void append_record_of_store(record_kind kind, std::string_view record) {
+    sequence(kind).append_view(record);
+  }
+  // Appends every text of `texts`, in order, as records of that kind, taking
+  // over their storage instead of copying them.
+  void append_records(record_kind kind, text_arena&& texts) {
+    sequence(kind).take_over(std::move(texts));
+  }
 
   // The texts of all records of that kind, first to last.
   const text_arena& records(record_kind kind) const {

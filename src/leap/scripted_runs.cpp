@@ -4,7 +4,7 @@
 
 #include "leap/directory_list.h"
 #include "leap/scan_tree.h"
-#include "text/path_matcher.h"
+#include "text/matching.h"
 
 namespace leap {
 
@@ -44,12 +44,13 @@ void update_list(platform& p, record_store& store) {
 
 std::size_t print_list(platform& p, record_store& store, std::string_view text) {
   const drive_info drive = p.fs.current_drive();
-  load_directory_list(p.fs, store, current_list_file(p, store, drive));
+  const std::string list = current_list_file(p, store, drive);
+  // Only the matching directories are printed, so only they are kept.
   const std::string wanted = p.chars.to_upper(text);
-  const path_matcher matcher(p.chars, wanted);
+  const matcher needed(p.chars, wanted);
+  load_directory_list(p.fs, store, list, wanted.empty() ? nullptr : &needed);
   std::size_t listed = 0;
   for (const std::string_view path : store.records(record_kind::directories)) {
-    if (!wanted.empty() && !matcher.matches(path)) continue;
     p.proc.print_listed_path(path);
     ++listed;
   }

@@ -19,8 +19,4 @@ bool begins_with(std::string_view item, std::string_view lower) {
   return !lower.empty() && item.starts_with(lower);
 }
 
-bool contains_upper(const charset& chars, std::string_view item, std::string_view upper) {
-  return chars.to_upper(item).find(upper) != std::string::npos;
-}
-
 }  // namespace leap

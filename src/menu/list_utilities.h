@@ -11,9 +11,10 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/charset.h"
-#include "window/window_layer.h"
 #include "menu/checked_int.h"
+#include "platform/charset.h"
+#include "text/matching.h"
+#include "window/window_layer.h"
 
 namespace leap {
 
@@ -30,6 +31,9 @@ template <item_list Items>
 int longest_item(const Items& items, int start, const window_layer& screen) {
   int longest = start;
   for (std::string_view item : items) {
+    // A text never takes more cells than it has bytes, so one no longer
+    // than the widest so far need not be measured.
+    if (item.size() <= static_cast<std::size_t>(longest < 0 ? 0 : longest)) continue;
     const int length = screen.text_width(item);
     if (length > longest) longest = length;
   }
@@ -59,19 +63,19 @@ position fit_on_screen(window_layer& screen, int row, int col, int height, int w
 
 // Whether `item` begins with `lower` (one character's bytes).
 bool begins_with(std::string_view item, std::string_view lower);
-// Whether `item`'s upper-case form contains `upper`.
-bool contains_upper(const charset& chars, std::string_view item, std::string_view upper);
 
 // The item to jump to for the typed character `c` (its bytes): none for the
-// blank; else the first item whose upper-case form contains c's upper-case
-// form; else the first item that begins with c's lower-case form; else none.
+// blank; else the first item that contains c's upper-case form, by the
+// chooser's matching rule (the PC: the item's bytes as they stand; POSIX:
+// the item's upper-case form); else the first item that begins with c's
+// lower-case form; else none.
 template <item_list Items>
 std::optional<int> find_item_by_char(std::string_view c, const Items& items, const charset& chars) {
   if (c == " ") return std::nullopt;
-  const std::string upper = chars.to_upper(c);
+  const matcher upper(chars, chars.to_upper(c));
   int index = 0;
   for (std::string_view item : items) {
-    if (contains_upper(chars, item, upper)) return index;
+    if (upper.matches(item)) return index;
     index = checked_add(index, 1);
   }
   const std::string lower = chars.to_lower(c);

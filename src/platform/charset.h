@@ -19,6 +19,20 @@ class charset {
   // The lower-case form of one character, for the menu's pick by letter.
   virtual std::string to_lower(std::string_view character) const = 0;
 
+  // Whether matching upper-cases the stored text before it looks for the
+  // (upper-case) search text in it. POSIX: yes, since paths keep their case
+  // there. The PC: no, its walk stores paths in upper case, so the bytes are
+  // compared as they stand and a loaded lower-case line matches nothing.
+  virtual bool matching_folds_stored_text() const = 0;
+
+  // Whether some character of `text` beyond ASCII has an ASCII upper-case
+  // form, so that the text must be upper-cased whole before it is searched
+  // for ASCII letters. Where none has, each byte beyond ASCII folds to a
+  // byte beyond ASCII and the ASCII bytes can be folded alone. (PC: 82h
+  // becomes E and many more; UTF-8: only the dotless i and the long s, whose
+  // capitals are I and S.)
+  virtual bool may_fold_into_ascii(std::string_view text) const = 0;
+
   // Whether the byte counts as a letter for the command-line tokenizer
   // (PC: A-Z, a-z, 0x81-0xAA but 0x9C and 0xA8; POSIX: A-Z, a-z and every
   // byte of a multi-byte UTF-8 character).

@@ -93,6 +93,12 @@ class file_system {
   // a missing directory on its path is false; other failures throw.
   virtual bool file_exists(const std::string& name) = 0;
 
+  // Whether a list file writes a carriage return in a path as a backslash
+  // and r, and reads that pair back as one. POSIX: yes, since a name may
+  // hold a carriage return and the loader drops bare ones. The PC: no, a
+  // name never holds one and the pair stands for itself, a backslash and r.
+  virtual bool list_file_escapes_carriage_return() const = 0;
+
   // The whole file. A missing file throws 7002.
   virtual std::unique_ptr<file_contents> read_file(const std::string& name) = 0;
 

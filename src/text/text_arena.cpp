@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace leap {
 
@@ -23,10 +24,33 @@ char* text_arena::reserve(std::size_t bytes) {
   return at;
 }
 
-void text_arena::append(std::string_view text) {
+void text_arena::take_over(text_arena&& other) {
+  if (index_.empty() && index_.capacity() < other.index_.size() && blocks_.empty() &&
+      owners_.empty()) {
+    *this = std::move(other);
+    return;
+  }
+  index_.insert(index_.end(), other.index_.begin(), other.index_.end());
+  // The newest block keeps its free tail, so later appends go on using it.
+  blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  owners_.insert(owners_.end(), std::make_move_iterator(other.owners_.begin()),
+                 std::make_move_iterator(other.owners_.end()));
+  other = text_arena();
+}
+
+std::string_view text_arena::store(std::string_view text) {
   char* at = reserve(text.size());
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  index_.emplace_back(at, text.size());
+  return {at, text.size()};
+}
+
+void text_arena::append(std::string_view text) { index_.emplace_back(store(text)); }
+
+text_slot* text_arena::add_slots(std::size_t count) {
+  const std::size_t first = index_.size();
+  index_.resize(first + count);  // the slots' constructor leaves them unwritten
+  return index_.data() + first;
 }
 
 }  // namespace leap

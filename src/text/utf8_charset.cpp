@@ -1,5 +1,6 @@
 #include "text/utf8_charset.h"
 
+#include "text/byte_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -7,23 +8,21 @@ namespace leap {
 
 namespace {
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// `ascii` maps the ASCII letters as `map` does, without a call per byte:
-// a path is mostly ASCII, and every path is mapped once per search.
-template <char32_t (*map)(char32_t), char (*ascii)(char)>
-std::string map_case(std::string_view text) {
+// `ascii_from` is 'a' for upper case, 'A' for lower case.
+std::string map_case(std::string_view text, char32_t (*map)(char32_t), char ascii_from) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t run = i;
-    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-    if (run > i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      // A run of ASCII bytes is appended whole, then its letters changed.
+      std::size_t end = i + 1;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
       const std::size_t at = out.size();
-      out.append(text.substr(i, run - i));
-      for (std::size_t k = at; k < out.size(); ++k) out[k] = ascii(out[k]);
-      i = run;
+      out.append(text.substr(i, end - i));
+      for (std::size_t k = at; k < out.size(); ++k) {
+        if (out[k] >= ascii_from && out[k] <= ascii_from + 25) out[k] ^= 0x20;
+      }
+      i = end;
       continue;
     }
     const std::size_t length = utf8_sequence_length(text.substr(i));
@@ -41,11 +40,32 @@ std::string map_case(std::string_view text) {
 }  // namespace
 
 std::string utf8_charset::to_upper(std::string_view text) const {
-  return map_case<unicode_upper, ascii_upper>(text);
+  return map_case(text, unicode_upper, 'a');
 }
 
 std::string utf8_charset::to_lower(std::string_view character) const {
-  return map_case<unicode_lower, ascii_lower>(character);
+  return map_case(character, unicode_lower, 'A');
+}
+
+bool utf8_charset::may_fold_into_ascii(std::string_view text) const {
+  // Both characters begin with C4h or C5h; eight bytes at a time, a word
+  // without either is passed over whole.
+  const auto folds = [&](std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    return (b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF);
+  };
+  std::size_t i = 0;
+  for (; i + 9 <= text.size(); i += 8) {
+    if (!word_has_byte(load_word(text.data() + i) | word_ones, 0xC5)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (folds(k)) return true;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (folds(i)) return true;
+  }
+  return false;
 }
 
 bool utf8_charset::is_letter(unsigned char byte) const {

@@ -13,6 +13,11 @@ class utf8_charset : public charset {
   // upper-case mapping; bytes that are not valid UTF-8 stay as they are.
   std::string to_upper(std::string_view text) const override;
   std::string to_lower(std::string_view character) const override;
+  // Paths keep their case, so matching folds them.
+  bool matching_folds_stored_text() const override { return true; }
+  // Whether `text` holds U+0131 or U+017F: of all characters beyond ASCII,
+  // only these two have an ASCII capital in Unicode's simple mapping.
+  bool may_fold_into_ascii(std::string_view text) const override;
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
   std::size_t character_length(std::string_view text) const override;

@@ -28,6 +28,7 @@ namespace leap {
 struct glyph {
   std::size_t length = 1;  // bytes of the text it consumes (at least 1)
   int width = 1;           // 1 or 2 cells; 0 for a mark that combines with the cell before
+                           // (never more cells than bytes: width <= length)
   std::string_view shown;  // the bytes to put in the cell (a control byte may be replaced)
 };
 

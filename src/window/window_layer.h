@@ -78,8 +78,8 @@ class window_layer {
   void write_error_report(std::string_view title, std::string_view message);
 
   // The cells that `text` takes on this screen: its length in bytes on the
-  // PC, its display width on a terminal. Sizes of fields and windows for a
-  // text are measured with it.
+  // PC, its display width on a terminal; never more than its bytes. Sizes
+  // of fields and windows for a text are measured with it.
   int text_width(std::string_view text) const;
   // The bytes of a typed character that begins with `lead`: 1 on the PC, the
   // UTF-8 sequence length on a terminal (read_key reads the rest with

@@ -62,7 +62,12 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     pc.dos.add_directory("C:\\LEAP");
     pc.dos.add_directory(std::string(1, r.drive) + ":\\DOS");
     const std::string list = std::string("C:\\LEAP\\") + r.drive + "_DRIVE.DAT";
-    if (r.list_present) pc.dos.add_file(list, "directories(\"C:\\\\FROMFILE\")\r\n");
+    // The second line holds every search text of the table.
+    if (r.list_present) {
+      pc.dos.add_file(list,
+                      "directories(\"C:\\\\FROMFILE\")\r\n"
+                      "directories(\"C:\\\\FROMFILE\\\\C:\\\\DOS /R\")\r\n");
+    }
     pc.dos.set_current_directory(std::string(1, r.drive) + ":\\DOS");
     record_store store;
     store.append_record(record_kind::path, "C:\\LEAP\\");
@@ -75,7 +80,12 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     EXPECT_EQ(logged(pc.dos, "read " + list), r.expected == load);
     EXPECT_EQ(logged(pc.dos, "search " + root + "*.*"), r.expected != load);
     EXPECT_EQ(logged(pc.dos, "create " + list), r.expected == walk_and_save);
-    EXPECT_EQ(dirs[0], r.expected == load ? "C:\\FROMFILE" : root);
+    // A run that searches keeps only the lines that match.
+    const char* first_loaded = *r.search_text == '\0' ? "C:\\FROMFILE" : "C:\\FROMFILE\\C:\\DOS /R";
+    EXPECT_EQ(dirs[0], r.expected == load ? first_loaded : root);
+    if (r.expected == load) {
+      EXPECT_EQ(dirs.size(), *r.search_text == '\0' ? 2u : 1u);
+    }
     if (r.expected == walk_and_save) {
       EXPECT_EQ(pc.dos.file(list)->substr(0, 20),
                 "directories(\"" + std::string(1, r.drive) + ":\\\\\")\r");

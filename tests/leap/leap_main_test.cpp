@@ -63,6 +63,16 @@ TEST(Run, TheCommandTailIsUpperCasedWithItsTrailingBlanks) {
   }
 }
 
+// The PC's walk stores paths in upper case, so matching compares bytes as
+// they stand: a lower-case line in a list file is found by no search text.
+TEST(Run, ALoadedLowerCasePathIsMatchedByteForByte) {
+  machine m;
+  m.dos.add_directory("C:\\DOS");
+  m.dos.add_file("C:\\LEAP\\C_drive.dat", "directories(\"C:\\\\dos\")\r\n");
+  EXPECT_EQ(m.run(" dos"), 0);
+  EXPECT_EQ(m.dos.current_directory(), "C:\\WORK");
+}
+
 // The system keeps at most 127 bytes of the tail, leading blanks included:
 // an option past them is not seen.
 TEST(Run, TheCommandTailEndsAfter127Bytes) {

@@ -8,6 +8,7 @@
 #include "leap/directory_list.h"
 #include "platform_list_files.h"  // this platform's real files, chosen by the build
 #include "support/errors/expect_run_error.h"
+#include "support/pc/cp437_charset.h"
 #include "support/pc/dos_system.h"
 
 namespace leap {
@@ -15,6 +16,7 @@ namespace {
 
 // The list file lives on the simulated PC's drive C.
 struct simulated_files {
+  static constexpr bool escapes_carriage_return = false;
   pc::dos_system dos;
   simulated_files() { dos.add_directory("C:\\LEAP"); }
   file_system& fs() { return dos; }
@@ -74,21 +76,32 @@ TYPED_TEST(ListFile, SavedLinesAreEscapedAndEndInCrLf) {
 
 TYPED_TEST(ListFile, WhatIsSavedLoadsBackUnchanged) {
   const std::vector<std::string> paths = {
-      "/",
-      "/a b",
-      "/quote\"d",
-      "/back\\slash",
-      "/new\nline",
-      "/carriage\rreturn",
-      "/caf\xc3\xa9",
-      "/\x84\x8e",
-      "/-lead",
-      "/$dollar",
-      "/a\\nb",
-      "/end\\",
+      "/",         "/a b",   "/quote\"d", "/back\\slash", "/new\nline", "/caf\xc3\xa9",
+      "/\x84\x8e", "/-lead", "/$dollar",  "/a\\nb",       "/end\\",
   };
   this->save(paths);
   EXPECT_EQ(this->load(), paths);
+}
+
+// On POSIX a name may hold a carriage return, which the list file writes as
+// a backslash and r, since the loader drops bare ones; on the PC a name never
+// holds one, and the pair stands for itself.
+TYPED_TEST(ListFile, ACarriageReturnEscapeFollowsThePlatform) {
+  this->files.put("directories(\"C:\\rOOT\")\r\n");
+  const std::vector<std::string> loaded = this->load();
+  ASSERT_EQ(loaded.size(), 1u);
+  this->save({"C:\\A\rB"});
+  if (TypeParam::escapes_carriage_return) {
+    EXPECT_EQ(loaded[0], "C:\rOOT");
+    EXPECT_EQ(this->files.get(), "directories(\"C:\\\\A\\rB\")\r\n");
+    EXPECT_EQ(this->load(), std::vector<std::string>{"C:\\A\rB"});
+  } else {
+    EXPECT_EQ(loaded[0], "C:\\rOOT");  // seven bytes, the backslash and r kept
+    EXPECT_EQ(this->files.get(), "directories(\"C:\\\\A\rB\")\r\n");
+    this->save(loaded);
+    EXPECT_EQ(this->files.get(), "directories(\"C:\\\\rOOT\")\r\n");
+    EXPECT_EQ(this->load(), loaded);
+  }
 }
 
 TYPED_TEST(ListFile, ASaveReplacesALongerFileWhole) {
@@ -140,9 +153,14 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
       {"unclosed path", "directories(\"A)", error_number::no_closing_parenthesis},
       {"backslash at the end of the line", "directories(\"A\\",
        error_number::no_closing_parenthesis},
-      // No path holds a NUL; the part before it and the whole would name
-      // different directories.
-      {"NUL in the path", "directories(\"/r/a\0/b\")"s, error_number::no_closing_parenthesis},
+      // A path cannot hold a NUL, wherever it stands in the path.
+      {"NUL in the path", std::string("directories(\"A") + '\0' + "B\")",
+       error_number::no_closing_parenthesis},
+      {"NUL after a backslash", std::string("directories(\"A\\") + '\0' + "\")",
+       error_number::no_closing_parenthesis},
+      {"NUL at the start of a long path",
+       std::string("directories(\"") + '\0' + std::string(40, 'x') + "\")",
+       error_number::no_closing_parenthesis},
       {"NUL after an escape", "directories(\"\\n\0\")"s, error_number::no_closing_parenthesis},
   };
   for (const auto& c : cases) {
@@ -156,6 +174,39 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
         {this->files.name(), "line 2"});
     EXPECT_EQ(this->texts(store), std::vector<std::string>{"FIRST"});
   }
+}
+
+// A file of several megabytes is read in chunks on several threads; the
+// records, the bad line's number and what a search keeps are those of a
+// line-by-line read.
+TYPED_TEST(ListFile, ALargeFileLoadsAsItsLinesSay) {
+  const int lines = 40000;
+  const int bad_line = lines - 10;
+  std::string bytes;
+  std::vector<std::string> paths;
+  for (int i = 1; i < bad_line; ++i) {
+    paths.push_back("C:\\PROJECTS\\WORK" + std::to_string(i) + (i % 1000 == 7 ? "\\KEEP" : "") +
+                    "\\SRC\\SOME\\DEEPER\\LEVELS\\OF\\DIRECTORIES");
+    bytes += "directories(\"" + std::string(paths.back()).replace(2, 1, "\\\\") + "\")\r\n";
+  }
+  bytes += "directories(\"C:\\\\BAD\" )\r\n";
+  for (int i = bad_line + 1; i <= lines; ++i) bytes += "directories(\"C:\\\\AFTER\")\r\n";
+  ASSERT_GT(bytes.size(), 3'000'000u);
+  this->files.put(bytes);
+  record_store store;
+  testing::expect_run_error(
+      error_number::no_closing_parenthesis,
+      [&] { load_directory_list(this->files.fs(), store, this->files.name()); },
+      {"line " + std::to_string(bad_line) + " "});
+  EXPECT_EQ(this->texts(store), paths);
+
+  record_store searched;
+  pc::cp437_charset chars;
+  const matcher keep(chars, "\\KEEP\\");
+  EXPECT_THROW(load_directory_list(this->files.fs(), searched, this->files.name(), &keep),
+               run_error);
+  EXPECT_EQ(this->texts(searched).size(), 40u);
+  EXPECT_EQ(this->texts(searched).front(), paths[6]);
 }
 
 TYPED_TEST(ListFile, AMissingFileIsErrorFileNotFound) {

@@ -82,6 +82,7 @@ TEST_F(ListUtilitiesTest, FindItemByChar) {
       {"every item contains C", "c", dos, 0},
       {"none contains D, so the first beginning with d", "d", {"x", "dir"}, 1},
       {"an item's upper-case form is searched", "D", {"x", "dir"}, 1},
+      {"items are compared as they stand", "d", {"dir", "D:\\X"}, 1},
       {"nothing at all", "q", dos, std::nullopt},
       {"cp437 0x84 upper is 0x8E", "\x84", {"A", "\x8E"}, 1},
       {"cp437 0x82 upper is E", "\x82", {"X", "ME"}, 1},

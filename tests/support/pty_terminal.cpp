@@ -98,6 +98,7 @@ pty_terminal::pty_terminal(const std::vector<std::string>& command_line, pty_opt
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave_, &initial_modes_);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {

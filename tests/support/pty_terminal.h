@@ -93,6 +93,10 @@ class pty_terminal {
   bool alternate_screen() const { return alternate_screen_; }
   // The terminal's modes (termios) now, as the command left or set them.
   termios modes() const;
+  // The modes the terminal had before the command started: what it must
+  // leave behind. (Read after the start, the command may already have
+  // changed them.)
+  const termios& initial_modes() const { return initial_modes_; }
   // Every byte the command wrote.
   const std::string& output() const { return output_; }
 
@@ -105,6 +109,7 @@ class pty_terminal {
 
   int master_ = -1;
   int slave_ = -1;  // kept open so that the modes can be read after the command ends
+  termios initial_modes_{};
   pid_t pid_ = -1;
   std::optional<int> status_;
   int rows_, cols_;

@@ -76,10 +76,16 @@ TEST_F(WindowLayerUtf8Test, LongestItemAndPickByLetterOnUtf8Paths) {
   const std::vector<std::string> items = {
       "/srv/data", std::string("/home/") + kNichi + "/caf\xC3\xA9", "/home/u/Caf\xC3\xA9s"};
   EXPECT_EQ(longest_item(items, 0, screen), 13);  // 日 takes two cells, é one
+  // Many bytes in few cells, then fewer bytes in more cells.
+  EXPECT_EQ(longest_item(std::vector<std::string>{"/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "/abcdefg"},
+                         0, screen),
+            8);
   utf8_charset utf8;
   // é typed: its upper-case form É is in the upper-case form of the second item.
   EXPECT_EQ(find_item_by_char("\xC3\xA9", items, utf8), 1);
   EXPECT_EQ(find_item_by_char("d", items, utf8), 0);
+  // Paths keep their case, so an item's upper-case form is searched.
+  EXPECT_EQ(find_item_by_char("d", std::vector<std::string>{"dir", "D:\\X"}, utf8), 0);
 }
 
 }  // namespace

@@ -130,9 +130,20 @@ void posix_process::hand_over_directory(const std::string& path) {
 }
 
 void posix_process::print_listed_path(std::string_view path) {
-  static const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-  const std::string shown = terminal ? escape_control_characters(path) : std::string(path);
-  std::fwrite(shown.data(), 1, shown.size(), stdout);
+  static const bool terminal = [] {
+    const bool is_terminal = ::isatty(STDOUT_FILENO) != 0;
+    // Into a pipe or a file a listing of a million paths goes in large
+    // pieces: nothing has been written to standard output before it.
+    static char buffer[1 << 16];
+    if (!is_terminal) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    return is_terminal;
+  }();
+  if (terminal) {
+    const std::string shown = escape_control_characters(path);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+  } else {
+    std::fwrite(path.data(), 1, path.size(), stdout);
+  }
   std::fputc(list_end_, stdout);
 }
 

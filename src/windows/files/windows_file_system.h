@@ -27,6 +27,8 @@ class windows_file_system : public file_system {
   void check_replaceable(const std::string& name) override;
   std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
+  // A Windows name cannot hold a carriage return: the list file is the PC's.
+  bool list_file_escapes_carriage_return() const override { return false; }
 };
 
 }  // namespace leap::windows

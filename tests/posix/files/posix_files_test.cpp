@@ -156,6 +156,8 @@ TEST_F(FailedSave, OnAFullDiskIsDiskFullAndKeepsTheOldList) {
   save(10, 10);
   const std::string before = testing::read_file(list());
   EXPECT_EQ(failed_save_number(2000, 100), error_number::disk_full);
+  // A list large enough that its lines are made on several threads.
+  EXPECT_EQ(failed_save_number(200000, 20), error_number::disk_full);
   EXPECT_EQ(exit_status_for(error_number::disk_full), 88);
   EXPECT_EQ(testing::read_file(list()), before);
   EXPECT_EQ(testing::list_names(dir / "mnt"), std::vector<std::string>{"-_drive.dat"});

@@ -30,7 +30,7 @@ TEST(EndingSignals, EachRestoresTheTerminalAndExitsWith128PlusItsNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     pty_terminal t({kProbe, "window"});
-    const termios found = t.modes();
+    const termios found = t.initial_modes();
     ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
     t.signal(c.number);
     EXPECT_EQ(t.wait_exit(), 128 + c.number);
@@ -42,7 +42,7 @@ TEST(EndingSignals, EachRestoresTheTerminalAndExitsWith128PlusItsNumber) {
 
 TEST(EndingSignals, CtrlBackslashInTheWindowRestoresTheTerminal) {
   pty_terminal t({kProbe, "window"});
-  const termios found = t.modes();
+  const termios found = t.initial_modes();
   ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
   t.send("\x1c");  // Ctrl-\: SIGQUIT from the terminal
   EXPECT_EQ(t.wait_exit(), 128 + SIGQUIT);

@@ -15,7 +15,7 @@ TEST(EndingSignals, LinuxOwnRestoreTheTerminalToo) {
   for (const int number : cases) {
     SCOPED_TRACE(number);
     testing::pty_terminal t({SCREEN_PROBE, "window"});
-    const termios found = t.modes();
+    const termios found = t.initial_modes();
     ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
     t.signal(number);
     EXPECT_EQ(t.wait_exit(), 128 + number);

@@ -26,7 +26,7 @@ constexpr const char* kProbe = SCREEN_PROBE;
 class TerminalWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    found_ = t.modes();
+    found_ = t.initial_modes();
     ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
   }
   // Presses `bytes` as key number n and returns what the probe read.
@@ -212,7 +212,7 @@ TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
 
 TEST(TerminalReportTest, ErrorReportRestoresTheScreenAndGoesToStandardError) {
   pty_terminal t({kProbe, "error"});
-  const termios found = t.modes();
+  const termios found = t.initial_modes();
   ASSERT_TRUE(t.wait_for_text("Doomed"));
   t.send("x");
   EXPECT_EQ(t.wait_exit(), 1202 % 256);
@@ -276,7 +276,7 @@ TEST(TerminalCharsetTest, TheLocaleVariablesChooseUtf8WithoutAnInstalledLocale) 
 
 TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
   pty_terminal t({kProbe, "progress", "100000000"});
-  const termios found = t.modes();
+  const termios found = t.initial_modes();
   ASSERT_TRUE(t.wait_for_text("Searching.."));
   t.send("\x13");  // Ctrl-S: the terminal's flow control holds the output
   t.wait_until([] { return false; }, pty_terminal::duration(100));

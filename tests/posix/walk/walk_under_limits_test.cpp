@@ -70,7 +70,8 @@ class limited_drive {
 // The walk's listing threads allocate most of its memory. Out of memory in
 // any of them, or in the walker, the run reports 1002 (status 234). The
 // limits are swept, as how much the run needs before the walk depends on
-// the build; thread stacks are kept small so that every worker starts.
+// the build, and the save's threads hold the list's text as well; thread
+// stacks are kept small so that every worker starts.
 TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no RLIMIT_AS fits";
@@ -82,7 +83,7 @@ TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
 
   int out_of_memory = 0;
   int completed = 0;
-  for (int megabytes = 8; megabytes <= 72; megabytes += 2) {
+  for (int megabytes = 8; megabytes <= 160; megabytes += 4) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
     const testing::command_result r =
         drive.rescan({"--as=" + std::to_string(megabytes * 1000 * 1000), "--stack=262144"});

@@ -53,6 +53,14 @@ std::string cp437_charset::to_lower(std::string_view character) const {
   return out;
 }
 
+bool cp437_charset::may_fold_into_ascii(std::string_view text) const {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && upper(b) < 0x80) return true;
+  }
+  return false;
+}
+
 bool cp437_charset::is_letter(unsigned char byte) const {
   if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return true;
   return byte >= 0x81 && byte <= 0xAA && byte != 0x9C && byte != 0xA8;

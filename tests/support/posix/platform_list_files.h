@@ -14,6 +14,7 @@ namespace leap::testing {
 // The list file is a real file in a temporary directory.
 struct platform_list_files {
   static constexpr const char* kName = "Posix";
+  static constexpr bool escapes_carriage_return = true;
   temp_dir dir;
   posix::posix_file_system posix_fs;
   posix::posix_process posix_proc{0, nullptr};

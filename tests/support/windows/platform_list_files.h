@@ -14,6 +14,8 @@ namespace leap::testing {
 // The list file is a real file in a temporary folder.
 struct platform_list_files {
   static constexpr const char* kName = "Windows";
+  // No Windows name holds a carriage return, so the file keeps the PC's form.
+  static constexpr bool escapes_carriage_return = false;
   temp_folder dir;
   windows::windows_file_system windows_fs;
   windows::windows_process windows_proc;

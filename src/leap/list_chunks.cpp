@@ -1,0 +1,197 @@
+#include "leap/list_chunks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace leap {
+
+namespace {
+
+// A chunk is worth a thread of its own from about this size: below it,
+// starting the thread costs more than it saves.
+constexpr std::size_t bytes_per_chunk = std::size_t{1} << 20;
+
+struct chunk_result {
+  text_arena records;
+  std::size_t lines = 0;            // every line of the chunk, when it has no fault
+  std::optional<list_fault> fault;  // its line number counted within the chunk
+  std::exception_ptr failure;
+};
+
+// The first chunk found to hold a bad line: the chunks after it need not be
+// read to the end, since the load ends there.
+class first_bad_chunk {
+ public:
+  void found(std::size_t chunk) {
+    std::size_t seen = first_.load();
+    while (chunk < seen && !first_.compare_exchange_weak(seen, chunk)) {
+    }
+  }
+  bool before(std::size_t chunk) const { return first_.load(std::memory_order_relaxed) < chunk; }
+
+ private:
+  std::atomic<std::size_t> first_{SIZE_MAX};
+};
+
+// Where a chunk's records go: appended to its own arena, or, where every
+// line gives a record, written into slots set aside for its lines in the
+// joined index, so that the join copies no index and the slots' memory is
+// first touched on the chunk's own thread.
+struct record_sink {
+  text_slot* slots = nullptr;
+};
+
+void read_chunk(std::string_view chunk, std::size_t index, const list_reading& how,
+                first_bad_chunk& bad, record_sink sink, chunk_result& out) {
+  // Where every record is kept, the records view the file's own bytes; where
+  // only matches are kept, those few are copied and the file may go.
+  const bool view = how.owner != nullptr && how.keep_only == nullptr;
+  if (view) out.records.keep_alive(how.owner);
+  std::string scratch;
+  parsed_path path{};
+  std::size_t at = 0;
+  while (at < chunk.size()) {
+    if ((out.lines & 4095) == 0 && bad.before(index)) return;
+    const void* line_feed = std::memchr(chunk.data() + at, '\n', chunk.size() - at);
+    const std::size_t end =
+        line_feed != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - chunk.data())
+            : chunk.size();
+    const std::string_view line = chunk.substr(at, end - at);
+    at = end + 1;
+    ++out.lines;
+    if (const auto fault = parse_line(line, how.escapes, path, scratch)) {
+      out.fault = list_fault{*fault, out.lines};
+      bad.found(index);
+      return;
+    }
+    if (how.keep_only != nullptr && !how.keep_only->matches(path.text, path.ascii)) continue;
+    const std::string_view kept = view && path.in_line ? path.text : out.records.store(path.text);
+    if (sink.slots != nullptr) {
+      sink.slots[out.lines - 1] = kept;
+    } else {
+      out.records.append_view(kept);
+    }
+  }
+}
+
+void read_chunk_caught(std::string_view chunk, std::size_t index, const list_reading& how,
+                       first_bad_chunk& bad, record_sink sink, chunk_result& out) {
+  try {
+    read_chunk(chunk, index, how, bad, sink, out);
+  } catch (...) {
+    out.failure = std::current_exception();  // given to the calling thread
+  }
+}
+
+// The lines of a chunk of whole lines: its line feeds, and a last line
+// without one.
+std::size_t lines_in(std::string_view chunk) {
+  // memchr is the fastest scan the library has; a line is a few dozen bytes.
+  std::size_t lines = 0;
+  const char* at = chunk.data();
+  const char* const end = chunk.data() + chunk.size();
+  while (at < end) {
+    const void* line_feed = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+    ++lines;
+    if (line_feed == nullptr) break;
+    at = static_cast<const char*>(line_feed) + 1;
+  }
+  return lines;
+}
+
+// Runs `work(i)` for every chunk index, the first on the calling thread and
+// each other one on a thread of its own (on the calling thread too when no
+// thread can be had), and returns when all are done.
+template <class Work>
+void run_on_threads(std::size_t count, const Work& work) {
+  std::vector<std::jthread> threads;
+  for (std::size_t i = 1; i < count; ++i) {
+    try {
+      threads.emplace_back([&work, i] { work(i); });
+    } catch (const std::system_error&) {
+      work(i);
+    }
+  }
+  if (count > 0) work(0);
+}
+
+}  // namespace
+
+std::size_t chunk_count_for(std::size_t size) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(size / bytes_per_chunk, 1, cores);
+}
+
+std::vector<std::string_view> split_at_lines(std::string_view bytes,
+                                             std::span<const std::size_t> cuts) {
+  std::vector<std::string_view> chunks;
+  std::size_t start = 0;
+  for (std::size_t cut : cuts) {
+    cut = std::clamp(cut, start, bytes.size());
+    // A cut just after a line feed is already at a line's start.
+    if (cut > 0 && bytes[cut - 1] != '\n') {
+      const std::size_t line_feed = bytes.find('\n', cut);
+      cut = line_feed == std::string_view::npos ? bytes.size() : line_feed + 1;
+    }
+    chunks.push_back(bytes.substr(start, cut - start));
+    start = cut;
+  }
+  chunks.push_back(bytes.substr(start));
+  return chunks;
+}
+
+std::vector<std::string_view> split_into_chunks(std::string_view bytes, std::size_t count) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < count; ++i) cuts.push_back(bytes.size() / count * i);
+  return split_at_lines(bytes, cuts);
+}
+
+list_records read_chunks(std::span<const std::string_view> chunks, const list_reading& how) {
+  std::vector<chunk_result> results(chunks.size());
+  list_records joined;
+  // Where every line gives a record, each chunk's records have their place
+  // in the joined index from the start: its lines are counted first.
+  std::vector<record_sink> sinks(chunks.size());
+  if (how.keep_only == nullptr && chunks.size() > 1) {
+    std::vector<std::size_t> lines(chunks.size());
+    run_on_threads(chunks.size(), [&](std::size_t i) { lines[i] = lines_in(chunks[i]); });
+    std::size_t total = 0;
+    for (const std::size_t n : lines) total += n;
+    text_slot* slot = joined.records.add_slots(total);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      sinks[i].slots = slot;
+      slot += lines[i];
+    }
+  }
+  first_bad_chunk bad;
+  run_on_threads(chunks.size(), [&](std::size_t i) {
+    read_chunk_caught(chunks[i], i, how, bad, sinks[i], results[i]);
+  });
+  const bool in_slots = sinks.front().slots != nullptr;
+  if (!in_slots) {
+    std::size_t kept = 0;
+    for (const chunk_result& r : results) kept += r.records.size();
+    joined.records.reserve_texts(kept);
+  }
+  std::size_t lines_before = 0;
+  for (chunk_result& r : results) {
+    if (r.failure) std::rethrow_exception(r.failure);
+    joined.records.take_over(std::move(r.records));
+    if (r.fault) {
+      // The bad line and the lines after it have no record.
+      if (in_slots) joined.records.truncate(lines_before + r.fault->line_number - 1);
+      joined.fault = list_fault{r.fault->fault, lines_before + r.fault->line_number};
+      return joined;
+    }
+    lines_before += r.lines;
+  }
+  return joined;
+}
+
+}  // namespace leap

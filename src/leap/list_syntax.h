@@ -1,0 +1,48 @@
+// The syntax of one line of the directory list file, read and written:
+//
+//   line   = "directories" "(" '"' path '"' ")" [anything] [CR] LF
+//   path   = { byte | "\\" | "\"" | "\n" | "\r" }   (no NUL byte)
+//
+// "\\" is a backslash, "\"" a double quote, "\n" a line feed; "\r" is a
+// carriage return only where the platform's list files know that escape
+// (POSIX, whose names may hold one); a backslash before any other byte
+// stands for itself. Carriage returns are dropped wherever they occur in a
+// line. Example: directories("C:\\DOS") holds the path C:\DOS.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace leap {
+
+// The escapes a platform's list files know beyond "\\", "\"" and "\n".
+struct list_escapes {
+  bool carriage_return = false;  // "\r" for a carriage return
+};
+
+// What is wrong with a malformed line: its syntax error and why.
+struct line_fault {
+  int number;        // 1403, 1407, 1408 or 1409
+  const char* what;  // "no \"(\" after the record name"
+};
+
+// One line's path, as parse_line found it.
+struct parsed_path {
+  std::string_view text;  // into the line, or into the caller's scratch text
+  bool in_line;           // the bytes are the line's own (nothing unescaped)
+  bool ascii;             // every byte below 0x80
+};
+
+// Parses one line (without its line feed, carriage returns not yet
+// dropped). A path with escapes or carriage returns is unescaped into
+// `scratch`, which the result then views. A NUL byte in the path is the
+// error of a path with no proper end (1409): a path cannot hold one.
+std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
+                                     std::string& scratch);
+
+// Appends the line of one path, line end included, to `out`: runs of bytes
+// that need no escape are copied whole.
+void append_line(std::string& out, std::string_view path, list_escapes escapes);
+
+}  // namespace leap

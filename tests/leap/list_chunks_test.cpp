@@ -1,0 +1,200 @@
+// Reading a list file in chunks on several threads gives exactly what reading
+// it line by line gives: the records, and the first bad line's error.
+#include "leap/list_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "error/run_error.h"
+#include "text/utf8_charset.h"
+
+namespace leap {
+namespace {
+
+struct outcome {
+  std::vector<std::string> records;
+  int error = 0;  // the first bad line's error number, or 0
+  std::size_t line = 0;
+  friend bool operator==(const outcome&, const outcome&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const outcome& o) {
+  out << o.records.size() << " records:";
+  for (const auto& r : o.records) out << " \"" << r << "\"";
+  if (o.error != 0) out << ", error " << o.error << " in line " << o.line;
+  return out;
+}
+
+// The loader as plainly as it can be written: one line after another, one
+// byte after another.
+std::optional<int> reference_line(std::string line, bool cr_escape, std::string& path) {
+  std::erase(line, '\r');
+  std::size_t at = 0;
+  while (at < line.size() && std::string_view("(),]").find(line[at]) == std::string_view::npos) {
+    ++at;
+  }
+  if (line.substr(0, at) != "directories") return error_number::bad_record_name;
+  if (at >= line.size() || line[at++] != '(') return error_number::no_opening_parenthesis;
+  if (at >= line.size() || line[at++] != '"') return error_number::no_opening_quote;
+  path.clear();
+  for (;;) {
+    if (at >= line.size() || line[at] == '\0') return error_number::no_closing_parenthesis;
+    const char c = line[at++];
+    if (c == '"') break;
+    const char next = at < line.size() ? line[at] : 'x';
+    if (c == '\\' && (next == 'n' || next == '\\' || next == '"' || (cr_escape && next == 'r'))) {
+      path += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+      ++at;
+    } else {
+      path += c;
+    }
+  }
+  if (at >= line.size() || line[at] != ')') return error_number::no_closing_parenthesis;
+  return std::nullopt;
+}
+
+outcome reference_load(const std::string& bytes, bool cr_escape, const matcher* keep) {
+  outcome o;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    ++o.line;
+    std::string path;
+    if (const auto error = reference_line(bytes.substr(start, end - start), cr_escape, path)) {
+      o.error = *error;
+      return o;
+    }
+    if (keep == nullptr || keep->matches(path)) o.records.push_back(path);
+    start = end + 1;
+  }
+  o.line = 0;
+  return o;
+}
+
+outcome chunked_load(std::span<const std::string_view> chunks, bool cr_escape, const matcher* keep,
+                     const std::shared_ptr<const std::string>& owner) {
+  const list_records read = read_chunks(
+      chunks, {.escapes = {.carriage_return = cr_escape}, .keep_only = keep, .owner = owner});
+  outcome o{{read.records.begin(), read.records.end()}};
+  if (read.fault) {
+    o.error = read.fault->fault.number;
+    o.line = read.fault->line_number;
+  }
+  return o;
+}
+
+std::string line(const std::string& path, const char* end = "\r\n") {
+  return "directories(\"" + path + "\")" + end;
+}
+
+// Files whose lines give the chunk borders something to get wrong: escapes,
+// carriage returns in odd places, multi-byte characters, a line longer than
+// a chunk, lines ending in LF alone, a last line without a line end.
+std::vector<std::pair<const char*, std::string>> good_files() {
+  const std::string long_path = "/" + std::string(900, 'q') + "\\\\" + std::string(300, 'Z');
+  return {
+      {"empty", ""},
+      {"one line", line("/")},
+      {"escapes", line("/a\\\\b") + line("/q\\\"uote\\\"") + line("/new\\nline") +
+                      line("/cr\\rhere") + line("/odd\\x\\") + line("") + line("/\\\\")},
+      {"carriage returns", "direct\rories(\"/a\r\rb\")\r\r\n" + line("/c", "\n") +
+                               "directories(\"/d\")\r" + "\r\n" + line("/e", "\r\r\n") +
+                               line("/f\rg\r")},
+      {"UTF-8 and bytes beyond it", line("/café") + line("/資料/Über") +
+                                        line("/\xC4\xB1"
+                                             "ab") +
+                                        line("/\xFF\xC3") + line("/AB", "\n")},
+      {"trailing text", line("/a", ") junk \" \\ \r\n") + line("/b", ",\r\n")},
+      {"a long line", line("/ab") + line(long_path) + line("/AB/after") + line(long_path, "\n")},
+      {"no final line end", line("/ab") + line("/last", "")},
+      {"a final carriage return alone", line("/ab") + "\r"},
+  };
+}
+
+// A bad line of each kind, placed first, in the middle and last.
+std::vector<std::pair<std::string, std::string>> bad_files() {
+  const std::vector<std::pair<const char*, std::string>> bad_lines = {
+      {"empty line", "\r\n"},
+      {"record name", "Directories(\"/x\")\r\n"},
+      {"no parenthesis", "directories \"/x\"\r\n"},
+      {"no quote", "directories(/x)\r\n"},
+      {"no closing parenthesis", "directories(\"/x\" )\r\n"},
+      {"unclosed path", "directories(\"/x\\\")\r\n"},
+      {"NUL", std::string("directories(\"/a") + '\0' + "b\")\r\n"},
+  };
+  std::string body;
+  for (int i = 0; i < 6; ++i) body += line("/ab/" + std::to_string(i) + "/é\\\\");
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, bad] : bad_lines) {
+    files.push_back({std::string(name) + " first", bad + body});
+    files.push_back({std::string(name) + " in the middle", body + bad + body});
+    files.push_back({std::string(name) + " last", body + body + bad});
+    files.push_back({std::string(name) + " twice", body + bad + body + bad});
+  }
+  return files;
+}
+
+class ListChunks : public ::testing::Test {
+ protected:
+  // Every way of cutting the file that matters: at every byte into two
+  // chunks (every few bytes in a long file), into 1 to 9 even chunks, and at
+  // random places into up to eight.
+  void expect_as_sequential(const std::string& name, const std::string& text,
+                            std::initializer_list<bool> cr_escapes = {false, true}) {
+    SCOPED_TRACE(name);
+    const auto bytes = std::make_shared<const std::string>(text);
+    for (const bool cr_escape : cr_escapes) {
+      for (const matcher* keep : {static_cast<const matcher*>(nullptr), &std::as_const(ab_)}) {
+        const outcome expected = reference_load(*bytes, cr_escape, keep);
+        for (std::size_t count = 1; count <= 9; ++count) {
+          const auto chunks = split_into_chunks(*bytes, count);
+          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected) << count << " chunks";
+        }
+        if (keep != nullptr) continue;
+        const std::size_t step = bytes->size() < 1000 ? 1 : 7;
+        for (std::size_t cut = 0; cut <= bytes->size(); cut += step) {
+          const std::size_t cuts[] = {cut};
+          const auto chunks = split_at_lines(*bytes, cuts);
+          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected) << "cut at " << cut;
+        }
+        for (int round = 0; round < 30; ++round) {
+          std::vector<std::size_t> cuts(random_() % 8);
+          for (auto& c : cuts) c = random_() % (bytes->size() + 1);
+          std::sort(cuts.begin(), cuts.end());
+          const auto chunks = split_at_lines(*bytes, cuts);
+          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected);
+        }
+      }
+    }
+  }
+
+  utf8_charset utf8_;
+  matcher ab_{utf8_, "AB"};
+  std::mt19937 random_{11};
+};
+
+TEST_F(ListChunks, GoodFilesGiveTheSequentialRecords) {
+  for (const auto& [name, text] : good_files()) expect_as_sequential(name, text);
+}
+
+TEST_F(ListChunks, TheFirstBadLineGivesTheSequentialErrorAndLine) {
+  for (const auto& [name, text] : bad_files()) expect_as_sequential(name, text, {true});
+}
+
+TEST(ListChunksSplit, CutsMoveToTheNextLineStart) {
+  const std::string bytes = "ab\ncd\nef";
+  const std::size_t cuts[] = {0, 1, 3, 4, 7};
+  const auto chunks = split_at_lines(bytes, cuts);
+  const std::vector<std::string_view> expected = {"", "ab\n", "", "cd\n", "ef", ""};
+  EXPECT_EQ(chunks, expected);
+  EXPECT_EQ(chunk_count_for(2000), 1u) << "a small file is read on the calling thread";
+}
+
+}  // namespace
+}  // namespace leap
