@@ -7,9 +7,9 @@
 // "MEDIAN_SECONDS PEAK_KB LINES SPREAD CPU_SECONDS": LINES is the number of
 // lines the first (untimed, cache-warming) run wrote (the directories that
 // find and fdfind list), SPREAD the slowest run's time over the fastest's,
-// CPU_SECONDS the median user + system time. With MEASURE_COLD=1 in the
+// CPU_SECONDS the median user + system time; with -s the line goes on with
+// the fastest and the slowest run's seconds. With MEASURE_COLD=1 in the
 // environment the page cache is dropped before every timed run (as root).
-// With -s the line goes on with the fastest and the slowest run's seconds.
 // Exits 1 when a run fails; with -n an exit status of 1 is no failure
 // (grep's "nothing found").
 #include <fcntl.h>
@@ -34,7 +34,6 @@ struct run_result {
   bool ok = false;
 };
 
-// Set by -n: an exit status of 1 counts as success.
 bool status_1_is_ok = false;
 
 run_result run_once(char** command, bool count_lines) {

@@ -47,13 +47,16 @@ class limited_drive {
     ::close(root_fd);
   }
 
-  // "leap /rr" inside the drive, with a text that matches nothing, under the
-  // limits `prlimit_options` (as prlimit takes them).
-  testing::command_result rescan(const std::vector<std::string>& prlimit_options) const {
+  // "leap /rr" inside the drive, with a text that matches nothing (or the
+  // run `args`), under the limits `prlimit_options` (as prlimit takes them).
+  testing::command_result rescan(const std::vector<std::string>& prlimit_options,
+                                 const std::vector<std::string>& args = {
+                                     "/rr", "no such text anywhere"}) const {
     std::vector<std::string> command{"/usr/bin/prlimit"};
     if (prlimit_options.empty()) command.clear();
     command.insert(command.end(), prlimit_options.begin(), prlimit_options.end());
-    command.insert(command.end(), {LEAP_BINARY, "/rr", "no such text anywhere"});
+    command.push_back(LEAP_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
     return run_command(command, {"XDG_CACHE_HOME=" + (dir_ / "cache")}, root());
   }
 
@@ -70,8 +73,8 @@ class limited_drive {
 // The walk's listing threads allocate most of its memory. Out of memory in
 // any of them, or in the walker, the run reports 1002 (status 234). The
 // limits are swept, as how much the run needs before the walk depends on
-// the build, and the save's threads hold the list's text as well; thread
-// stacks are kept small so that every worker starts.
+// the build (and on the threads that read and save the list); thread stacks
+// are kept small so that every worker starts.
 TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: no RLIMIT_AS fits";
@@ -151,14 +154,19 @@ TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
   std::string first = drive.root();
   for (std::size_t level = 0; level <= fitting; ++level) first += "/d";
 
-  const testing::command_result r = drive.rescan({});
-  ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
-  EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
-  EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
-  const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
-  ASSERT_EQ(lists.size(), 1u);
-  const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
-  EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), 1 + fitting);
+  // The run that searches and the one for scripts that only walks and saves.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/rr", "no such text anywhere"}, {"--update"}}) {
+    SCOPED_TRACE(args[0]);
+    const testing::command_result r = drive.rescan({}, args);
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
+    const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+    ASSERT_EQ(lists.size(), 1u);
+    const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), 1 + fitting);
+  }
 }
 
 }  // namespace
