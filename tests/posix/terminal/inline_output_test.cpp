@@ -2,9 +2,12 @@
 #include "posix/terminal/inline_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace leap::posix {
 namespace {
@@ -21,6 +24,12 @@ class InlineOutputTest : public ::testing::Test {
     const ssize_t n = read(fds_[0], bytes.data(), bytes.size());
     bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return bytes;
+  }
+  // How many bytes were sent and not yet read.
+  int queued() const {
+    int n = 0;
+    ioctl(fds_[0], FIONREAD, &n);
+    return n;
   }
   int fds_[2];
   inline_output::clock::time_point start = inline_output::clock::now();
@@ -58,6 +67,30 @@ TEST_F(InlineOutputTest, OnATerminalTextAfterAProgressLineClearsItAndSoDoesTheEn
             "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\nSearching..X\x1b[K\r\x1b[K");
   out.write("more\n", 80, start);
   EXPECT_FALSE(out.finish()) << "no progress line stands";
+}
+
+// A signal can end the run between any two writes: the watcher hears of a
+// progress line before its bytes go, and of its clearing only after.
+TEST_F(InlineOutputTest, TheWatcherKnowsOfEveryProgressLineThatShows) {
+  inline_output out(fds_[1], inline_style::ansi);
+  std::vector<std::pair<bool, int>> told;  // what, and how many bytes had gone by then
+  out.watch_progress_line([&](bool stands) { told.emplace_back(stands, queued()); });
+  out.write("Searching..A\r", 80, start);
+  out.write("Searching..B\r", 80, start);  // pending: the same line still stands
+  out.write("LEAP - banner\n", 80, start + inline_output::kInterval);
+  const int after_banner = queued();
+  out.write("Searching..C\r", 80, start + 2 * inline_output::kInterval);
+  out.finish();
+  const std::vector<std::pair<bool, int>> expected = {
+      {true, 0}, {false, after_banner}, {true, after_banner}, {false, queued()}};
+  EXPECT_EQ(told, expected);
+
+  inline_output file(fds_[1], inline_style::no_terminal);
+  bool heard = false;
+  file.watch_progress_line([&](bool) { heard = true; });
+  file.write("Searching..A\r", 0, start);
+  file.finish();
+  EXPECT_FALSE(heard) << "without a terminal no progress line stands";
 }
 
 TEST_F(InlineOutputTest, OnATerminalWithoutEscapeSequencesBlanksDoTheClearing) {
