@@ -111,9 +111,20 @@ void inline_output::write(std::string_view text, int columns, clock::time_point 
 void inline_output::send() {
   take_newest_progress();
   if (pending_.empty()) return;
+  // Told before a progress line goes and after what clears it has gone, so
+  // that the watcher never misses one on the screen.
+  const bool leaves_progress = after_progress_ && style_ != inline_style::no_terminal;
+  if (leaves_progress) note_progress_standing(true);
   send_(pending_);
+  if (!leaves_progress) note_progress_standing(false);
   pending_.clear();
   progress_at_ = std::string::npos;
+}
+
+void inline_output::note_progress_standing(bool stands) {
+  if (stands == progress_stands_) return;
+  progress_stands_ = stands;
+  if (watcher_) watcher_(stands);
 }
 
 void inline_output::flush() {

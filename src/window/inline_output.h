@@ -11,6 +11,8 @@
 // blanks), so that a shorter line leaves nothing of a longer one. Any text
 // written after a progress line clears it first, and finish() clears one
 // left standing: the progress line is gone from the screen when the run ends.
+// A watcher hears whenever one may stand, for the end by a signal, which
+// cannot call finish().
 //
 // Without a terminal (standard error, often a log file), of all the
 // progress lines only the newest is kept, and written as one whole line cut
@@ -58,6 +60,14 @@ class inline_output {
   // it did, leaving the cursor at the start of an empty row.
   bool finish();
 
+  // Tells `watcher` when a progress line may stand on the terminal: true
+  // just before bytes that end with one are sent, false just after bytes
+  // that leave none. Whoever must clear it at an end it does not see (a
+  // signal) thus always knows of one that shows.
+  void watch_progress_line(std::function<void(bool stands)> watcher) {
+    watcher_ = std::move(watcher);
+  }
+
   // For tests: what has not been sent yet.
   const std::string& pending() {
     take_newest_progress();
@@ -74,6 +84,7 @@ class inline_output {
   void clear_progress();
   void release_held_progress();
   void send();
+  void note_progress_standing(bool stands);
 
   std::function<void(std::string_view)> send_;
   inline_style style_;
@@ -91,6 +102,8 @@ class inline_output {
   std::string scratch_;           // for terminal_safe on what is written
   std::string progress_scratch_;  // for terminal_safe on the newest progress line
   clock::time_point last_sent_{};
+  bool progress_stands_ = false;  // as the watcher was last told
+  std::function<void(bool)> watcher_;
 };
 
 }  // namespace leap

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace leap {
 namespace {
@@ -16,6 +17,8 @@ class InlineOutputTest : public ::testing::Test {
   inline_output make(inline_style style) {
     return inline_output([this](std::string_view text) { sent_ += text; }, style);
   }
+  // How many bytes were sent since the last sent().
+  int queued() const { return static_cast<int>(sent_.size()); }
   std::string sent_;
   inline_output::clock::time_point start = inline_output::clock::now();
 };
@@ -52,6 +55,30 @@ TEST_F(InlineOutputTest, OnATerminalTextAfterAProgressLineClearsItAndSoDoesTheEn
             "Searching../a/long/path\x1b[K\r\x1b[KLEAP - banner\nSearching..X\x1b[K\r\x1b[K");
   out.write("more\n", 80, start);
   EXPECT_FALSE(out.finish()) << "no progress line stands";
+}
+
+// A signal can end the run between any two writes: the watcher hears of a
+// progress line before its bytes go, and of its clearing only after.
+TEST_F(InlineOutputTest, TheWatcherKnowsOfEveryProgressLineThatShows) {
+  inline_output out = make(inline_style::ansi);
+  std::vector<std::pair<bool, int>> told;  // what, and how many bytes had gone by then
+  out.watch_progress_line([&](bool stands) { told.emplace_back(stands, queued()); });
+  out.write("Searching..A\r", 80, start);
+  out.write("Searching..B\r", 80, start);  // pending: the same line still stands
+  out.write("LEAP - banner\n", 80, start + inline_output::kInterval);
+  const int after_banner = queued();
+  out.write("Searching..C\r", 80, start + 2 * inline_output::kInterval);
+  out.finish();
+  const std::vector<std::pair<bool, int>> expected = {
+      {true, 0}, {false, after_banner}, {true, after_banner}, {false, queued()}};
+  EXPECT_EQ(told, expected);
+
+  inline_output file = make(inline_style::no_terminal);
+  bool heard = false;
+  file.watch_progress_line([&](bool) { heard = true; });
+  file.write("Searching..A\r", 0, start);
+  file.finish();
+  EXPECT_FALSE(heard) << "without a terminal no progress line stands";
 }
 
 TEST_F(InlineOutputTest, OnATerminalWithoutEscapeSequencesBlanksDoTheClearing) {
