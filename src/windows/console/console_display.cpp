@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -75,6 +76,9 @@ class console_display : public display {
   std::string scratch_;
 
   std::mutex drawing_;  // held while the console is drawn on, and by give_back for good
+  // A progress line may stand at the cursor's row (inline_output says so
+  // just before one is sent and just after it is cleared).
+  std::atomic<bool> progress_stands_{false};
   bool in_windows_ = false;
   COORD origin_{};      // the visible window's top-left cell in the buffer
   screen_cells found_;  // the visible cells as the first window found them
@@ -92,10 +96,15 @@ console_display::console_display()
               has_console() ? inline_style::plain : inline_style::no_terminal) {
   install_control_handler();
   if (in_ != INVALID_HANDLE_VALUE) have_input_mode_ = GetConsoleMode(in_, &found_input_mode_) != 0;
-  if (has_console()) GetConsoleCursorInfo(out_, &found_cursor_);
+  if (has_console()) {
+    GetConsoleCursorInfo(out_, &found_cursor_);
+    inline_.watch_progress_line([this](bool stands) { progress_stands_ = stands; });
+    set_console_restorer([this] { give_back(); });
+  }
 }
 
 console_display::~console_display() {
+  set_console_restorer(nullptr);
   inline_.finish();
   if (in_windows_) end_windows();
   if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
@@ -203,7 +212,6 @@ screen_cells& console_display::begin_windows() {
   if (have_input_mode_) {
     SetConsoleMode(in_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   }
-  set_console_restorer([this] { give_back(); });
   in_windows_ = true;
   return grid_;
 }
@@ -243,7 +251,6 @@ void console_display::show(const screen_cells& grid) {
 
 void console_display::end_windows() {
   if (!in_windows_) return;
-  set_console_restorer(nullptr);
   const std::lock_guard lock(drawing_);
   // The layer has put the cells beneath the windows back into the grid.
   write_rows(grid_, &shown_);
@@ -256,7 +263,16 @@ void console_display::end_windows() {
 
 void console_display::give_back() {
   drawing_.lock();  // never unlocked: the process ends now
-  if (!in_windows_) return;
+  if (!in_windows_) {
+    // The walk's progress line goes, as at a normal end.
+    if (!progress_stands_) return;
+    const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
+    const COORD row_start{0, info.dwCursorPosition.Y};
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(out_, L' ', static_cast<DWORD>(info.dwSize.X), row_start, &written);
+    SetConsoleCursorPosition(out_, row_start);
+    return;
+  }
   write_rows(found_, &shown_);
   SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + found_.cursor.col),
                                   static_cast<SHORT>(origin_.Y + found_.cursor.row)});
