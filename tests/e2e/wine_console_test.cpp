@@ -231,5 +231,23 @@ TEST_F(WineConsole, OnAFloppyDriveLeapAloneWalksAfreshAndKeepsNoList) {
   }
 }
 
+TEST_F(WineConsole, CtrlCDuringTheWalkEndsTheRunWithTheProgressLineCleared) {
+  // Enough directories that the walk is still going when Ctrl-C arrives.
+  for (int a = 0; a < 40; ++a) {
+    for (int b = 0; b < 100; ++b) {
+      testing::make_directories(drive_ / ("wide-" + std::to_string(a) + "/d" + std::to_string(b)));
+    }
+  }
+  auto t = start("/rr nothing-matches-this");
+  ASSERT_TRUE(t->wait_until([&] { return t->shows("Searching.."); }, kFirstStart))
+      << t->screen_text();
+  t->send("\x03");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0xC000013A & 0xFF) << t->screen_text();
+  // Wine's console echoes "^C" at the start of the row, over the line's
+  // first letters: the rest must be gone too.
+  EXPECT_FALSE(t->shows("arching..")) << t->screen_text();
+  EXPECT_EQ(printed(), "");
+}
+
 }  // namespace
 }  // namespace leap
