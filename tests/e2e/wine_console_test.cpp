@@ -176,7 +176,9 @@ TEST_F(WineConsole, EndOrATypedLetterPicksAndEscCancels) {
   {
     // From the list file the first run saved: no walk this time.
     auto t = list_of_three("common");
-    t->send("t");  // the first path holding a T
+    // The first path holding a B: no other one does, whichever drive letter
+    // (R to Y) the test holds.
+    t->send("b");
     EXPECT_EQ(t->wait_exit(kFirstStart), 0);
     EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
   }
