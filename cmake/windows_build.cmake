@@ -17,7 +17,10 @@ include(cmake/shell_functions.cmake)
 leap_embed_shell_functions(leap_windows leap::windows windows/entry/shell_functions.h
   cmd=leap.cmd powershell=leap.ps1)
 
-add_executable(leap src/windows/entry/main.cpp)
+# The manifest that lets the program use long paths where the system allows
+# them (windows_file_system::longest_path asks).
+enable_language(RC)
+add_executable(leap src/windows/entry/main.cpp src/windows/entry/leap.rc)
 target_link_libraries(leap PRIVATE leap_windows)
 
 # Built on another system, the tests run under wine, in a prefix of their
