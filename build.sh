@@ -6,19 +6,25 @@
 #   ./build.sh test            build plain (build/) and with sanitizers (build-sanitize/),
 #                              run every test; fails when a test fails or none ran
 #   ./build.sh build           only build, with the tests (into build/)
+#   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
+#                              tests under wine, and leap.exe in a terminal from build/
 #   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (in build-fuzz/, 60 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
 test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
-jobs=$(nproc 2>/dev/null || echo 2)
+# GoogleTest's sources (googletest), built for Windows; script runs the
+# console's tests in a pseudo-terminal.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
+jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # One folder per kind of build, so that a run and a test never reconfigure
 # each other's (a run builds without tests).
 run_dir=build-run
 test_dir=build
 sanitize_dir=build-sanitize
+windows_dir=build-windows
 
 install_missing() {
   local missing=()
@@ -69,6 +75,17 @@ case "${1:-}" in
     configure_and_build "$sanitize_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     run_tests "$sanitize_dir"
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    configure_and_build "$windows_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DLEAP_WERROR=ON
+    run_tests "$windows_dir"
+    # leap.exe on wine's console, driven by the Linux build's terminal tests.
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON \
+      -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
+    (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
+    ;;
   fuzz)
     # The corpus grows in build-fuzz/corpus; fuzz/seeds holds real list files.
     seconds=${2:-60}
@@ -80,7 +97,7 @@ case "${1:-}" in
       build-fuzz/corpus fuzz/seeds
     ;;
   *)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,7 +35,9 @@ struct slice {
 
 // The slices of one save and the threads that make them. Slices are handed
 // out in order; a thread waits while the slice it took is too far ahead of
-// the one being written.
+// the one being written. The waits are on a condition variable, not with
+// std::atomic::wait, which loses wake-ups where the C++ library has no
+// futex to build it on (MinGW's): a save would hang.
 class slice_makers {
  public:
   slice_makers(const text_arena& paths, list_escapes escapes, std::size_t slice_records)
@@ -47,8 +51,11 @@ class slice_makers {
 
   ~slice_makers() {
     // However the writing ended, no thread is left waiting or running.
-    written_.store(stopped);
-    written_.notify_all();
+    {
+      const std::lock_guard lock(mutex_);
+      written_.store(stopped);
+    }
+    changed_.notify_all();
     threads_.clear();
   }
 
@@ -67,12 +74,18 @@ class slice_makers {
   void write_all(file_writer& out) {
     for (std::size_t i = 0; i < slices_.size(); ++i) {
       slice& s = slices_[i];
-      s.ready.wait(false);
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return s.ready.load(); });
+      }
       if (s.failure) std::rethrow_exception(s.failure);
       out.write(s.lines);
       std::string().swap(s.lines);  // its memory goes back at once
-      written_.store(i + 1);
-      written_.notify_all();
+      {
+        const std::lock_guard lock(mutex_);
+        written_.store(i + 1);
+      }
+      changed_.notify_all();
     }
   }
 
@@ -84,8 +97,9 @@ class slice_makers {
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= slices_.size()) return;
-      for (std::size_t done = written_.load(); i >= done + ahead; done = written_.load()) {
-        written_.wait(done);
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return i < written_.load() + ahead; });
       }
       if (written_.load() >= stopped) return;
       slice& s = slices_[i];
@@ -96,8 +110,11 @@ class slice_makers {
       } catch (...) {
         s.failure = std::current_exception();
       }
-      s.ready.store(true);
-      s.ready.notify_one();
+      {
+        const std::lock_guard lock(mutex_);
+        s.ready.store(true);
+      }
+      changed_.notify_all();
     }
   }
 
@@ -107,7 +124,11 @@ class slice_makers {
   std::vector<slice> slices_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> written_{0};  // slices written, or `stopped`
-  std::vector<std::jthread> threads_;    // last: they end before the rest goes
+  // Guards the changes of written_ and of a slice's ready that a thread
+  // waits for, so that none is missed.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::jthread> threads_;  // last: they end before the rest goes
 };
 
 }  // namespace

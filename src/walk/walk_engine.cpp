@@ -162,8 +162,15 @@ bool walk_engine::too_far_ahead() const {
 
 void walk_engine::publish(node* n) {
   listed_.fetch_add(1);
-  n->state.store(node::listed, std::memory_order_release);
-  n->state.notify_all();
+  n->state.store(node::listed);
+  // Only a walker that waits needs waking, and it counts itself in first:
+  // of this store and its count, each side sees the other's (both are
+  // sequentially consistent), so either it sees the node listed or this
+  // sees it waiting.
+  if (walker_waiting_.load() > 0) {
+    const std::lock_guard lock(listed_mutex_);
+    listed_ready_.notify_all();
+  }
 }
 
 void walk_engine::work() {
@@ -300,11 +307,17 @@ void walk_engine::reach(node* n) {
   if (n->error != 0) lister_->throw_failure(n->error, path_of(n));
 }
 
+// A mutex and a condition variable, not std::atomic::wait: the latter loses
+// wake-ups where the C++ library has no futex to build it on (MinGW's), and
+// the walker would wait for ever for a node that was listed.
 void walk_engine::wait_until_listed(node* n) {
-  std::uint8_t state = 0;
-  while ((state = n->state.load(std::memory_order_acquire)) != node::listed) {
-    n->state.wait(state, std::memory_order_acquire);
+  if (n->state.load(std::memory_order_acquire) == node::listed) return;
+  walker_waiting_.fetch_add(1);
+  {
+    std::unique_lock lock(listed_mutex_);
+    listed_ready_.wait(lock, [n] { return n->state.load() == node::listed; });
   }
+  walker_waiting_.fetch_sub(1);
 }
 
 void walk_engine::finish(node* n) {

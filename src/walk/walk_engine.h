@@ -168,6 +168,10 @@ class walk_engine {
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
+  // The walker waiting for a node that a worker is listing.
+  std::atomic<int> walker_waiting_{0};
+  std::mutex listed_mutex_;
+  std::condition_variable listed_ready_;
   // Listings with children not yet handed out, the one the walker needs
   // first at the back; guarded by mutex_.
   std::vector<listing*> pending_;

@@ -79,6 +79,10 @@ class display {
   virtual void write_inline(std::string_view text) = 0;
   virtual position inline_cursor() = 0;
   virtual void move_inline_cursor(position at) = 0;
+  // The attribute of the cell at `at` of the device's own screen: the real
+  // one where cells can be read back (the Windows console), 7 where they
+  // cannot (a terminal).
+  virtual int inline_attr(position) { return 7; }
   // Writes `text` (already cut to fit the row) at `at`, the cursor left where it was.
   virtual void write_inline_at(position at, std::string_view text) = 0;
   // The report of a run-time error, after every window has ended.

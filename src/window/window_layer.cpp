@@ -279,11 +279,11 @@ position window_layer::cursor_at() {
 
 int window_layer::attr_at(int row, int col) {
   const area a = current_area();
-  // Cells written before the program started cannot be read from a terminal;
-  // without one there is no cell at all, and the answer is the same.
+  // Without a screen there is no cell at all: the normal attribute, as a
+  // terminal, whose cells cannot be read back, gives for every cell.
   if (a.inline_terminal && a.rows == 0) return kNormalAttr;
   check_inside(a, row, col);
-  if (a.inline_terminal) return kNormalAttr;
+  if (a.inline_terminal) return device_.inline_attr({row, col});
   return cells().at(a.top + row, a.left + col).attr;
 }
 

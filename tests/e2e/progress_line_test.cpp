@@ -1,8 +1,11 @@
 // The walk's progress line as the user meets it: on a terminal the last one
-// shows and is gone when the run ends; without a terminal only the last one
-// is written, as one line cut to 80 columns.
+// shows and is gone when the run ends, however it ends; without a terminal
+// only the last one is written, as one line cut to 80 columns.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,28 @@ class ProgressLine : public ::testing::Test {
             "XDG_CACHE_HOME=" + top_ / "cache"};
   }
 
+  // The names in the list files' folder: none while no list was written.
+  std::vector<std::string> list_files() const {
+    const std::string folder = top_ / "cache/leap";
+    return std::filesystem::exists(folder) ? testing::list_names(folder)
+                                           : std::vector<std::string>{};
+  }
+
   testing::temp_dir top_;
   std::optional<testing::tmpfs_mount> mount_;
 };
+
+// `side` x `side` directories below `root`.
+void make_wide_tree(const std::string& root, int side) {
+  for (int i = 0; i < side; ++i) {
+    const std::string branch = root + "/b" + std::to_string(i);
+    ASSERT_EQ(mkdir(branch.c_str(), 0755), 0) << branch;
+    for (int j = 0; j < side; ++j) {
+      const std::string leaf = branch + "/l" + std::to_string(j);
+      ASSERT_EQ(mkdir(leaf.c_str(), 0755), 0) << leaf;
+    }
+  }
+}
 
 TEST_F(ProgressLine, OnATerminalItIsGoneFromTheScreenWhenTheRunEnds) {
   testing::pty_options options;
@@ -50,6 +72,68 @@ TEST_F(ProgressLine, OnATerminalItIsGoneFromTheScreenWhenTheRunEnds) {
   EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
   EXPECT_TRUE(t.shows(kBanner)) << t.screen_text();
   EXPECT_EQ(testing::read_file(top_ / "stdout"), deepest() + "\n");
+}
+
+// A walk of 62,500 directories lasts long enough (a tenth of a second or
+// more) for the run to be ended while it is under way, once the first
+// progress line shows. Every ending signal gives the terminal back with the
+// progress line cleared, on a terminal that knows escape sequences and on
+// one that knows none (blanks); the list file is not written.
+TEST_F(ProgressLine, ASignalThatEndsTheWalkClearsItToo) {
+  make_wide_tree(drive(), 250);
+  if (HasFatalFailure()) return;
+  struct ending {
+    const char* name;
+    const char* term;
+    const char* keys;  // typed at the terminal, or else:
+    int signal_number;
+  };
+  const ending endings[] = {
+      {"Ctrl-C", "xterm-256color", "\x03", SIGINT},
+      {"Ctrl-C on a dumb terminal", "dumb", "\x03", SIGINT},
+      {"Ctrl-\\", "xterm-256color", "\x1c", SIGQUIT},
+      {"SIGTERM", "xterm-256color", nullptr, SIGTERM},
+      {"SIGHUP", "xterm-256color", nullptr, SIGHUP},
+  };
+  for (const ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    testing::pty_options options;
+    options.environment = environment();
+    options.environment.push_back(std::string("TERM=") + e.term);
+    options.working_directory = drive();
+    testing::pty_terminal t({LEAP_BINARY, "/rr"}, options);
+    const termios found = t.initial_modes();
+    ASSERT_TRUE(t.wait_for_text("Searching..")) << t.screen_text();
+    if (e.keys != nullptr) {
+      t.send(e.keys);
+    } else {
+      t.signal(e.signal_number);
+    }
+    ASSERT_EQ(t.wait_exit(), 128 + e.signal_number) << t.screen_text();
+    EXPECT_EQ(list_files(), std::vector<std::string>{}) << "the walk ended before the signal";
+    // Not even its tail: a typed Ctrl-C is echoed as "^C" over its first letters.
+    EXPECT_FALSE(t.shows("arching..")) << t.screen_text();
+    EXPECT_TRUE(testing::same_modes(t.modes(), found));
+  }
+}
+
+// A save that fails after the walk (its disk full) ends with the error
+// report where the progress line stood.
+TEST_F(ProgressLine, AnErrorReportAfterTheWalkTakesItsPlace) {
+  testing::make_directories(top_ / "cache");
+  testing::tmpfs_mount cache(top_ / "cache", "64k");
+  ASSERT_TRUE(cache.mounted()) << cache.why_not();
+  testing::make_directories(top_ / "cache/leap");
+  testing::write_file(top_ / "cache/filler", std::string(64 * 1024, 'f'));
+  testing::pty_options options;
+  options.environment = environment();
+  options.working_directory = drive();
+  testing::pty_terminal t(
+      {"/bin/sh", "-c", "exec \"$0\" target /rr > " + top_ / "stdout", LEAP_BINARY}, options);
+  EXPECT_EQ(t.wait_exit(), 1112 % 256) << t.screen_text();  // the disk is full
+  EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
+  EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
+  EXPECT_TRUE(t.row_text(0).starts_with("LEAP: run-time error 1112")) << t.screen_text();
 }
 
 // `leap --update` from a terminal shows the walk the same way, and nothing else.

@@ -6,12 +6,10 @@
 
 #include "error/run_error.h"
 #include "leap/directory_list.h"
-#include "posix/entry/posix_process.h"
-#include "posix/files/posix_file_system.h"
+#include "platform_list_files.h"  // this platform's real files, chosen by the build
 #include "support/errors/expect_run_error.h"
 #include "support/pc/cp437_charset.h"
 #include "support/pc/dos_system.h"
-#include "support/posix/temp_dir.h"
 
 namespace leap {
 namespace {
@@ -32,18 +30,8 @@ struct simulated_files {
   std::string get() const { return dos.file(name()).value_or("<missing>"); }
 };
 
-// The list file is a real file in a temporary directory.
-struct real_files {
-  static constexpr bool escapes_carriage_return = true;
-  testing::temp_dir dir;
-  posix::posix_file_system posix_fs;
-  posix::posix_process posix_proc{0, nullptr};
-  file_system& fs() { return posix_fs; }
-  process& proc() { return posix_proc; }
-  std::string name() const { return dir / "-_drive.dat"; }
-  void put(const std::string& bytes) { testing::write_file(name(), bytes); }
-  std::string get() const { return testing::read_file(name()); }
-};
+// The list file is a real file of the platform the tests run on.
+using real_files = testing::platform_list_files;
 
 template <typename Files>
 class ListFile : public ::testing::Test {
@@ -71,7 +59,7 @@ class ImplementationNames {
  public:
   template <typename T>
   static std::string GetName(int) {
-    return std::is_same_v<T, simulated_files> ? "SimulatedPc" : "Posix";
+    return std::is_same_v<T, simulated_files> ? "SimulatedPc" : real_files::kName;
   }
 };
 TYPED_TEST_SUITE(ListFile, Implementations, ImplementationNames);

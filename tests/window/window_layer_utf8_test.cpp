@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menu/list_utilities.h"
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 #include "support/pc/sim_display.h"
 #include "text/utf8.h"
 #include "text/utf8_charset.h"
@@ -16,7 +16,7 @@ namespace {
 
 class utf8_grid : public pc::sim_display {
  public:
-  glyph next_glyph(std::string_view text) const override { return posix::utf8_next_glyph(text); }
+  glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
   int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
 };

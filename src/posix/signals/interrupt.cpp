@@ -1,6 +1,7 @@
 #include "posix/signals/interrupt.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,20 @@ constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 
 // How many writes are under way whose broken pipe their caller reports.
 std::atomic<int> writes_reporting_broken_pipe{0};
+
+// The thread that installed the handlers, the one that writes to the
+// terminal. An ending signal is handled there, so that the bytes giving the
+// terminal back come after the last text it wrote, never before the end of a
+// progress line it was writing at the time.
+pthread_t writing_thread;
+std::atomic<bool> writing_thread_known{false};
+
+// Passes the signal on to the writing thread, when it arrived elsewhere (on
+// a walk's worker); whether it did.
+bool passed_to_writing_thread(int signal_number) {
+  if (!writing_thread_known.load() || pthread_equal(pthread_self(), writing_thread)) return false;
+  return pthread_kill(writing_thread, signal_number) == 0;
+}
 
 void handle(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
@@ -63,11 +78,14 @@ void end_by(int signal_number) {
   raise(signal_number);
 }
 
-void on_interrupt(int signal_number) { end_as_interrupted(signal_number); }
+void on_interrupt(int signal_number) {
+  if (passed_to_writing_thread(signal_number)) return;
+  end_as_interrupted(signal_number);
+}
 
 void on_broken_pipe(int signal_number) {
   if (writes_reporting_broken_pipe.load() > 0) return;  // the write fails with EPIPE
-  end_as_interrupted(signal_number);
+  on_interrupt(signal_number);
 }
 
 void on_fault(int signal_number) {
@@ -155,15 +173,23 @@ bool at_default(int signal_number) {
 }  // namespace
 
 void install_interrupt_handlers() {
+  // The first call's thread: a later one comes from the handler of SIGCONT,
+  // on whichever thread it arrived.
+  if (!writing_thread_known.load()) {
+    writing_thread = pthread_self();
+    writing_thread_known.store(true);
+  }
+  // SA_RESTART: a worker that passed the signal on goes on with what it was
+  // doing until the run ends.
   for (int s : kEndingSignals) {
     if (ignored_at_start(s)) continue;
-    handle(s, s == SIGPIPE ? on_broken_pipe : on_interrupt, 0);
+    handle(s, s == SIGPIPE ? on_broken_pipe : on_interrupt, SA_RESTART);
   }
   // Only those still at their default: a handler someone else installed (a
   // sanitizer's, a thread library's) is left alone.
   static const std::vector<int> system_signals = system_ending_signals();
   for (int s : system_signals) {
-    if (at_default(s)) handle(s, on_interrupt, 0);
+    if (at_default(s)) handle(s, on_interrupt, SA_RESTART);
   }
   // A fault handler someone else installed (a sanitizer's) is left alone.
   for (int s : kFaultSignals) {

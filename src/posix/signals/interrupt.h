@@ -2,14 +2,19 @@
 // the terminal hanging up while keys are read, and every other signal whose
 // default action ends the process (Ctrl-\ or SIGQUIT, SIGPIPE, SIGUSR1,
 // SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, and the system's
-// own: system_signals.h). The terminal is given back as it was found, the
-// temporary file of a list file save under way is removed
-// (pending_temporary_file(), atomic_file.h), nothing else is written, and
+// own: system_signals.h). The terminal is given back as it was found (the
+// walk's progress line cleared, if one stands; a terminal whose output is
+// stopped with Ctrl-S is waited for a bounded time only), the temporary file
+// of a list file save under way is removed (pending_temporary_file(),
+// atomic_file.h), nothing else is written, and
 // the process ends by the signal itself, so that the shell sees an
 // interrupted run: exit status 128 + the signal number (130 for Ctrl-C),
 // and a script stops there. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGABRT, SIGTRAP, SIGSYS) gives the terminal back too, then ends by the
-// signal in the same way, its core dump kept.
+// signal in the same way, its core dump kept. An ending signal that arrives
+// on another thread (a walk's worker) is passed on to the thread that
+// installed the handlers, which writes to the terminal, so that nothing it
+// was writing lands after the terminal was given back.
 //
 // Around a suspension (Ctrl-Z) the terminal is given back, and after the
 // run is continued it is taken again only once the run's process group is

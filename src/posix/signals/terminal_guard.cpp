@@ -1,6 +1,8 @@
 #include "posix/signals/terminal_guard.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +13,10 @@ namespace leap::posix::terminal_guard {
 
 namespace {
 
-constexpr std::size_t kSequenceCapacity = 128;
+// How long a terminal that takes no bytes is waited for when it is given
+// back: at most five waits of 50 ms.
+constexpr int kWaitMs = 50;
+constexpr int kMostWaits = 5;
 
 struct sequence {
   char bytes[kSequenceCapacity];
@@ -25,6 +30,7 @@ struct state {
   volatile sig_atomic_t modes_changed = 0;
   sequence take{};
   sequence give_back{};
+  sequence progress_clear{};
   int wake[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t resumed = 0;
@@ -61,6 +67,54 @@ void write_all(int fd, const sequence& s) {
   }
 }
 
+// Waits at most kWaitMs for the terminal to take bytes again. select, not
+// poll: the poll of macOS does not take a terminal.
+void wait_writable(int fd) {
+  if (fd >= FD_SETSIZE) return;
+  fd_set writable;
+  FD_ZERO(&writable);
+  FD_SET(fd, &writable);
+  timeval wait{0, kWaitMs * 1000};
+  select(fd + 1, nullptr, &writable, nullptr, &wait);
+}
+
+// Writes without blocking, waiting (at most `waits_left` more times) for a
+// terminal that takes nothing now: its output stopped, or full.
+void write_bounded(int fd, const sequence& s, int& waits_left) {
+  std::size_t done = 0;
+  while (done < s.size) {
+    const ssize_t n = ::write(fd, s.bytes + done, s.size - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits_left-- > 0) {
+      wait_writable(fd);
+    } else {
+      return;  // gone away, or still taking nothing
+    }
+  }
+}
+
+// The descriptor is the program's own opening of /dev/tty, so its
+// non-blocking flag is seen by no other process; it is put back after, for a
+// run that goes on after a suspension.
+class nonblocking_scope {
+ public:
+  explicit nonblocking_scope(int fd) : fd_(fd), flags_(fcntl(fd, F_GETFL)) {
+    if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~nonblocking_scope() {
+    if (flags_ >= 0) fcntl(fd_, F_SETFL, flags_);
+  }
+  nonblocking_scope(const nonblocking_scope&) = delete;
+  nonblocking_scope& operator=(const nonblocking_scope&) = delete;
+
+ private:
+  int fd_;
+  int flags_;
+};
+
 }  // namespace
 
 void attach(int fd, const termios& found) {
@@ -70,6 +124,7 @@ void attach(int fd, const termios& found) {
   the_terminal.modes_changed = 0;
   the_terminal.take.size = 0;
   the_terminal.give_back.size = 0;
+  the_terminal.progress_clear.size = 0;
   if (the_terminal.wake[0] < 0 && pipe(the_terminal.wake) == 0) {
     for (int end : the_terminal.wake) fcntl(end, F_SETFL, O_NONBLOCK | fcntl(end, F_GETFL));
     for (int end : the_terminal.wake) fcntl(end, F_SETFD, FD_CLOEXEC);
@@ -93,6 +148,11 @@ void set_screen_sequences(std::string_view take, std::string_view give_back) {
   copy(the_terminal.give_back, give_back);
 }
 
+void set_progress_clear(std::string_view clear) {
+  signals_blocked block;
+  copy(the_terminal.progress_clear, clear);
+}
+
 bool taken() {
   return the_terminal.fd >= 0 && (the_terminal.modes_changed != 0 || the_terminal.take.size > 0);
 }
@@ -101,7 +161,13 @@ bool in_foreground() { return the_terminal.fd >= 0 && tcgetpgrp(the_terminal.fd)
 
 void restore() {
   if (the_terminal.fd < 0) return;
-  write_all(the_terminal.fd, the_terminal.give_back);
+  {
+    nonblocking_scope nonblocking(the_terminal.fd);
+    int waits_left = kMostWaits;
+    // The screen first: the progress line stands on the normal screen.
+    write_bounded(the_terminal.fd, the_terminal.give_back, waits_left);
+    write_bounded(the_terminal.fd, the_terminal.progress_clear, waits_left);
+  }
   // At once, not after the output drains: output paused with Ctrl-S must
   // not hold an interrupted program.
   tcsetattr(the_terminal.fd, TCSANOW, &the_terminal.found);

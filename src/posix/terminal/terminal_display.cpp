@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -14,12 +15,13 @@
 
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
-#include "posix/terminal/inline_output.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
-#include "posix/terminal/utf8_glyphs.h"
+#include "posix/terminal/write_fully.h"
 #include "text/utf8.h"
+#include "window/inline_output.h"
+#include "window/utf8_glyphs.h"
 
 namespace leap::posix {
 
@@ -95,6 +97,7 @@ class terminal_display : public display {
   void send(std::string_view bytes) { write_fully(fd_, bytes); }
   void set_raw(bool raw);
   bool on_wake();
+  void guard_progress_line(bool stands);
 
   int fd_;  // the terminal, or -1
   termios found_{};
@@ -127,8 +130,9 @@ class terminal_display::raw_scope {
 terminal_display::terminal_display(int fd)
     : fd_(fd),
       utf8_(locale_is_utf8()),
-      inline_(fd >= 0 ? fd : STDERR_FILENO,
-              fd >= 0 ? inline_style::ansi : inline_style::no_terminal),
+      inline_(
+          [out = fd >= 0 ? fd : STDERR_FILENO](std::string_view text) { write_fully(out, text); },
+          fd >= 0 ? inline_style::ansi : inline_style::no_terminal),
       renderer_(utf8_) {
   install_interrupt_handlers();
   if (fd_ < 0) return;
@@ -148,6 +152,7 @@ terminal_display::terminal_display(int fd)
   enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
   leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
   columns_ = size().cols;
+  inline_.watch_progress_line([this](bool stands) { guard_progress_line(stands); });
 }
 
 terminal_display::~terminal_display() {
@@ -244,6 +249,21 @@ void terminal_display::end_windows() {
   set_raw(false);
   in_windows_ = false;
   shown_grid_ = nullptr;
+}
+
+// A signal that ends the run clears a progress line left standing, as the
+// normal end does: the handlers get the bytes for it whenever one may stand.
+void terminal_display::guard_progress_line(bool stands) {
+  std::string clear;
+  if (stands && moves_cursor_) {
+    clear = "\r\x1b[K";  // from the row's start, should the line have been cut off mid-way
+  } else if (stands) {
+    // Blanks over the widest a progress line can be, as many as the handlers keep.
+    const int most = static_cast<int>(terminal_guard::kSequenceCapacity) - 2;
+    const int blanks = std::clamp(columns_ - 1, 0, most);
+    clear = "\r" + std::string(static_cast<std::size_t>(blanks), ' ') + "\r";
+  }
+  terminal_guard::set_progress_clear(clear);
 }
 
 // A resize while windows are shown ends the wait for a key, so that their

@@ -5,8 +5,9 @@
 // nothing is cleared. Windows are drawn on the terminal's alternate screen,
 // which the terminal restores when the last window closes. Keys are read in
 // raw mode and turned into the PC's codes. The terminal is given back as it
-// was found at the end, on an error report, on Ctrl-C, SIGTERM and SIGHUP,
-// and around a suspension (Ctrl-Z).
+// was found, with no progress line left standing, at the end, on an error
+// report, on Ctrl-C, SIGTERM, SIGHUP and every other ending signal, and
+// around a suspension (Ctrl-Z).
 //
 // Without a terminal the screen is 0 x 0 (no window can open) and inline
 // text goes to standard error.

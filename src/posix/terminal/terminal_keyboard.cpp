@@ -7,8 +7,8 @@
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/cursor_report.h"
-#include "posix/terminal/inline_output.h"
 #include "posix/terminal/terminal_wait.h"
+#include "posix/terminal/write_fully.h"
 
 namespace leap::posix {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 #include "text/utf8.h"
 #include "window/scan_codes.h"
 

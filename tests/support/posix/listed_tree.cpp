@@ -16,23 +16,6 @@ std::string real_path(const std::string& path) {
 
 }  // namespace
 
-std::string list_file_line(const std::string& path) {
-  std::string line = "directories(\"";
-  for (const char c : path) {
-    if (c == '\\' || c == '"') {
-      line += '\\';
-      line += c;
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else {
-      line += c;
-    }
-  }
-  return line + "\")\r\n";
-}
-
 listed_tree::listed_tree(const std::vector<std::string>& relative_dirs)
     : top_(real_path(dir_.path())) {
   std::string list = list_file_line(top_);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lists/list_file_line.h"
 #include "support/posix/temp_dir.h"
 
 namespace leap::testing {
@@ -30,9 +31,5 @@ class listed_tree {
   temp_dir dir_;
   std::string top_;
 };
-
-// The line of a list file for `path`: backslash and quote escaped, as are a
-// carriage return and a line feed in a name.
-std::string list_file_line(const std::string& path);
 
 }  // namespace leap::testing

@@ -1,14 +1,10 @@
-#include "posix/terminal/inline_output.h"
-
-#include <errno.h>
-#include <unistd.h>
+#include "window/inline_output.h"
 
 #include <algorithm>
 
-#include "posix/terminal/terminal_wait.h"
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 
-namespace leap::posix {
+namespace leap {
 
 namespace {
 
@@ -44,21 +40,6 @@ cut_text cut_to_columns(std::string_view text, int columns) {
 }
 
 }  // namespace
-
-void write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      wait_writable(fd, 100);
-    } else {
-      return;
-    }
-  }
-}
 
 void inline_output::take_newest_progress() {
   if (!has_newest_progress_) return;
@@ -130,9 +111,20 @@ void inline_output::write(std::string_view text, int columns, clock::time_point 
 void inline_output::send() {
   take_newest_progress();
   if (pending_.empty()) return;
-  write_fully(fd_, pending_);
+  // Told before a progress line goes and after what clears it has gone, so
+  // that the watcher never misses one on the screen.
+  const bool leaves_progress = after_progress_ && style_ != inline_style::no_terminal;
+  if (leaves_progress) note_progress_standing(true);
+  send_(pending_);
+  if (!leaves_progress) note_progress_standing(false);
   pending_.clear();
   progress_at_ = std::string::npos;
+}
+
+void inline_output::note_progress_standing(bool stands) {
+  if (stands == progress_stands_) return;
+  progress_stands_ = stands;
+  if (watcher_) watcher_(stands);
 }
 
 void inline_output::flush() {
@@ -150,4 +142,4 @@ bool inline_output::finish() {
   return clears;
 }
 
-}  // namespace leap::posix
+}  // namespace leap

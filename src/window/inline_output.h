@@ -1,4 +1,5 @@
-// Text written at a terminal's cursor with no window open, coalesced so that
+// Text written at a terminal's (or console's) cursor with no window open,
+// coalesced so that
 // a walk writing a progress line per directory (a million of them) costs
 // little: the terminal gets new text at most every 30 ms or so, and a
 // pending progress line ("...\r") that the next one replaces is not sent.
@@ -10,6 +11,8 @@
 // blanks), so that a shorter line leaves nothing of a longer one. Any text
 // written after a progress line clears it first, and finish() clears one
 // left standing: the progress line is gone from the screen when the run ends.
+// A watcher hears whenever one may stand, for the end by a signal, which
+// cannot call finish().
 //
 // Without a terminal (standard error, often a log file), of all the
 // progress lines only the newest is kept, and written as one whole line cut
@@ -17,10 +20,11 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
-namespace leap::posix {
+namespace leap {
 
 // Where the text goes and what it may contain.
 enum class inline_style {
@@ -36,9 +40,10 @@ class inline_output {
   // The width a progress line is cut to without a terminal.
   static constexpr int kColumnsWithoutTerminal = 80;
 
-  // `fd` is where the text goes (the terminal, or standard error without
-  // one).
-  inline_output(int fd, inline_style style) : fd_(fd), style_(style) {}
+  // `send` writes the text where it goes (the terminal, or standard error
+  // without one).
+  inline_output(std::function<void(std::string_view)> send, inline_style style)
+      : send_(std::move(send)), style_(style) {}
   ~inline_output() { flush(); }
   inline_output(const inline_output&) = delete;
   inline_output& operator=(const inline_output&) = delete;
@@ -54,6 +59,14 @@ class inline_output {
   // Flushes and clears a progress line left standing on a terminal; whether
   // it did, leaving the cursor at the start of an empty row.
   bool finish();
+
+  // Tells `watcher` when a progress line may stand on the terminal: true
+  // just before bytes that end with one are sent, false just after bytes
+  // that leave none. Whoever must clear it at an end it does not see (a
+  // signal) thus always knows of one that shows.
+  void watch_progress_line(std::function<void(bool stands)> watcher) {
+    watcher_ = std::move(watcher);
+  }
 
   // For tests: what has not been sent yet.
   const std::string& pending() {
@@ -71,8 +84,9 @@ class inline_output {
   void clear_progress();
   void release_held_progress();
   void send();
+  void note_progress_standing(bool stands);
 
-  int fd_;
+  std::function<void(std::string_view)> send_;
   inline_style style_;
   std::string pending_;
   // Where the progress line that ends pending_ starts, if one does.
@@ -88,11 +102,8 @@ class inline_output {
   std::string scratch_;           // for terminal_safe on what is written
   std::string progress_scratch_;  // for terminal_safe on the newest progress line
   clock::time_point last_sent_{};
+  bool progress_stands_ = false;  // as the watcher was last told
+  std::function<void(bool)> watcher_;
 };
 
-// Writes all of `bytes` to `fd`, retrying after interruptions; a terminal
-// that has gone away takes nothing and is not an error here (reading keys
-// from it ends the run).
-void write_fully(int fd, std::string_view bytes);
-
-}  // namespace leap::posix
+}  // namespace leap

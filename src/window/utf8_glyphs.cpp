@@ -1,4 +1,4 @@
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 
 #include <algorithm>
 #include <string>
@@ -6,7 +6,7 @@
 #include "text/unicode.h"
 #include "text/utf8.h"
 
-namespace leap::posix {
+namespace leap {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string_view terminal_safe(std::string_view text, std::string& scratch) {
   return scratch;
 }
 
-}  // namespace leap::posix
+}  // namespace leap

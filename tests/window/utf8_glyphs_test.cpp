@@ -1,11 +1,11 @@
 // How UTF-8 text splits into terminal cells, and what reaches the terminal.
-#include "posix/terminal/utf8_glyphs.h"
+#include "window/utf8_glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace leap::posix {
+namespace leap {
 namespace {
 
 TEST(Utf8GlyphsTest, CharactersTakeTheirDisplayWidth) {
@@ -47,4 +47,4 @@ TEST(Utf8GlyphsTest, OnlySafeTextReachesTheTerminal) {
 }
 
 }  // namespace
-}  // namespace leap::posix
+}  // namespace leap

@@ -1,4 +1,4 @@
-// How UTF-8 text splits into terminal cells: one character with its display
+// How UTF-8 text splits into cells of a terminal or a console: one character with its display
 // width, so that a path with wide or combining characters keeps a frame
 // straight. Control bytes and malformed UTF-8 are shown as "?" so that no
 // text can send commands to the terminal.
@@ -8,7 +8,7 @@
 
 #include "window/display.h"
 
-namespace leap::posix {
+namespace leap {
 
 // The first character of `text` (not empty).
 glyph utf8_next_glyph(std::string_view text);
@@ -22,4 +22,4 @@ int utf8_width(std::string_view text);
 // needed replacing (`scratch` holds the copy otherwise).
 std::string_view terminal_safe(std::string_view text, std::string& scratch);
 
-}  // namespace leap::posix
+}  // namespace leap

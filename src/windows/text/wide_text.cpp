@@ -1,0 +1,82 @@
+#include "windows/text/wide_text.h"
+
+#include "text/utf8.h"
+
+namespace leap::windows {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void append_utf16(std::wstring& out, char32_t c) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<wchar_t>(c));
+    return;
+  }
+  c -= 0x10000;
+  out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
+  out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
+}
+
+// The character at the start of `text` and its length in bytes: well-formed
+// UTF-8, or the three-byte form of a lone surrogate; {U+FFFD, 1} otherwise.
+std::pair<char32_t, std::size_t> decode(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t length;
+  char32_t least;
+  char32_t c;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2, least = 0x80, c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3, least = 0x800, c = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4, least = 0x10000, c = b0 & 0x07;
+  } else {
+    return {kReplacement, 1};
+  }
+  if (text.size() < length) return {kReplacement, 1};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF) return {kReplacement, 1};
+  return {c, length};
+}
+
+}  // namespace
+
+std::string to_utf8(std::wstring_view wide) {
+  std::string out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto c = static_cast<char32_t>(static_cast<char16_t>(wide[i]));
+    if (is_high_surrogate(c) && i + 1 < wide.size()) {
+      const auto next = static_cast<char32_t>(static_cast<char16_t>(wide[i + 1]));
+      if (is_low_surrogate(next)) {
+        utf8_append(out, 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    utf8_append(out, c);  // a lone surrogate too, as its three-byte form
+  }
+  return out;
+}
+
+std::wstring to_wide(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const auto [c, length] = decode(utf8);
+    append_utf16(out, c);
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
+}  // namespace leap::windows

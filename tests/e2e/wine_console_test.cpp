@@ -1,0 +1,255 @@
+// The Windows program, leap.exe, under wine in a pseudo-terminal: it walks a
+// drive, shows the list on the console, takes keys and prints the chosen
+// path. Wine's console draws on the terminal, read back as for the POSIX
+// program. Built only when the Windows build's leap.exe is named
+// (LEAP_WINDOWS_PROGRAM); skipped otherwise.
+//
+// Wine's console is not Windows': a window appears row by row (so each test
+// waits for the bottom frame row), Home and End arrive only in their xterm
+// forms, Esc and a following letter in one write would be Alt with the
+// letter, and no resize reaches the program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/posix/temp_dir.h"
+#include "support/pty_terminal.h"
+
+namespace leap {
+namespace {
+
+constexpr const char* kTitle = "Select directory or press ESC to cancel";
+constexpr const char* kBanner = "LEAP - Directory changer v1.0";
+
+// A drive letter of the wine prefix mapped to a new temporary folder, taken
+// from the letters `first` to `last` that no other test holds (a link in the
+// prefix's dosdevices folder is the drive, and making it is the claim), with
+// no list file yet.
+class wine_drive {
+ public:
+  explicit wine_drive(const std::string& prefix, char first = 'r', char last = 'y')
+      : prefix_(prefix), devices_(prefix + "/dosdevices/") {
+    for (char letter = first; letter <= last && letter_ == 0; ++letter) {
+      const std::string link = devices_ + letter + ":";
+      if (claim(link)) letter_ = letter;
+    }
+    if (letter_ == 0) return;
+    // A list file left by an earlier test of the same letter.
+    std::error_code ignored;
+    std::filesystem::remove(list_file(), ignored);
+  }
+  ~wine_drive() {
+    if (letter_ != 0) unlink((devices_ + letter_ + ":").c_str());
+  }
+  wine_drive(const wine_drive&) = delete;
+  wine_drive& operator=(const wine_drive&) = delete;
+
+  bool claimed() const { return letter_ != 0; }
+  char upper() const { return static_cast<char>(letter_ - 'a' + 'A'); }
+  std::string root() const { return std::string(1, upper()) + ":\\"; }
+  // The drive's folder on this system, and a path on the drive as the
+  // program names it.
+  std::string operator/(const std::string& relative) const { return folder_ / relative; }
+  std::string windows_path(std::string relative) const {
+    for (char& c : relative) c = c == '/' ? '\\' : c;
+    return root() + relative;
+  }
+  // The drive's list file, in %LOCALAPPDATA%\leap\ of the prefix's user.
+  std::filesystem::path list_file() const {
+    std::error_code ignored;
+    for (const auto& user :
+         std::filesystem::directory_iterator(prefix_ + "/drive_c/users", ignored)) {
+      const auto local = user.path() / "AppData/Local";
+      if (std::filesystem::exists(local, ignored)) {
+        return local / "leap" / (std::string(1, upper()) + "_drive.dat");
+      }
+    }
+    return {};
+  }
+
+ private:
+  bool claim(const std::string& link) {
+    if (symlink(folder_.path().c_str(), link.c_str()) == 0) return true;
+    // A link whose folder is gone was left by a test that did not end.
+    std::error_code error;
+    if (errno == EEXIST && !std::filesystem::exists(link, error) && unlink(link.c_str()) == 0) {
+      return symlink(folder_.path().c_str(), link.c_str()) == 0;
+    }
+    return false;
+  }
+
+  std::string prefix_;
+  std::string devices_;
+  testing::temp_dir folder_;
+  char letter_ = 0;
+};
+
+class WineConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(LEAP_WINDOWS_PROGRAM).empty()) GTEST_SKIP() << "no Windows build named";
+    ASSERT_TRUE(drive_.claimed()) << "no free drive letter in " << LEAP_WINE_PREFIX;
+    for (const char* dir : {"alpha", "alpha/common-one", "beta", "beta/common-two", "gamma",
+                            "gamma/common-xyzzy", "unique-target"}) {
+      testing::make_directories(drive_ / dir);
+    }
+  }
+
+  // Runs leap.exe with `args` on the drive's root, in a terminal of its own
+  // (empty at the start), its standard output going to a file as the glue
+  // would read it. Started in the drive's folder, the program has the
+  // drive's root as its current directory (wine's own "start /d" fails now
+  // and then under load, before the program runs). Wine gives the program
+  // the terminal as its console only while standard error is that terminal.
+  std::unique_ptr<testing::pty_terminal> start(const std::string& args) {
+    return start(drive_, args);
+  }
+  static std::unique_ptr<testing::pty_terminal> start(const wine_drive& drive,
+                                                      const std::string& args) {
+    testing::pty_options options;
+    options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "WINEDEBUG=-all",
+                           std::string("WINEPREFIX=") + LEAP_WINE_PREFIX};
+    std::string program = std::string("Z:") + LEAP_WINDOWS_PROGRAM;
+    for (char& c : program) c = c == '/' ? '\\' : c;
+    const std::string command = "cd '" + (drive / "") + "' && exec wine '" + program + "' " + args +
+                                " > '" + (drive / "stdout") + "'";
+    return std::make_unique<testing::pty_terminal>(
+        std::vector<std::string>{"/bin/sh", "-c", command}, options);
+  }
+  std::string printed() const { return testing::read_file(drive_ / "stdout"); }
+
+  // The list of the three "common" directories, fully drawn.
+  std::unique_ptr<testing::pty_terminal> list_of_three(const std::string& args) {
+    auto t = start(args);
+    EXPECT_TRUE(t->wait_until([&] { return t->cell(7, 3).text == "└"; }, kFirstStart))
+        << t->screen_text();
+    return t;
+  }
+
+  // Whether a window's bottom frame row is drawn below row `top`.
+  static bool window_drawn(const testing::pty_terminal& t, int top) {
+    for (int row = top + 2; row < t.rows(); ++row) {
+      if (t.cell(row, 3).text == "└") return true;
+    }
+    return false;
+  }
+
+  // The first start of wine in a prefix takes seconds.
+  static constexpr testing::pty_terminal::duration kFirstStart{60000};
+
+  wine_drive drive_{LEAP_WINE_PREFIX};
+};
+
+TEST_F(WineConsole, WalksTheDriveShowsTheListAndDownEnterChoosesTheSecond) {
+  auto t = list_of_three("/rr common");
+  EXPECT_EQ(t->cell(3, 3).text, "┌");
+  EXPECT_NE(t->row_text(3).find(kTitle), std::string::npos) << t->screen_text();
+  EXPECT_NE(t->row_text(4).find(drive_.windows_path("alpha/common-one")), std::string::npos);
+  EXPECT_NE(t->row_text(6).find(drive_.windows_path("gamma/common-xyzzy")), std::string::npos);
+  // The highlight is the PC's attribute 0x70: black on white.
+  EXPECT_EQ(t->cell(4, 4).background, 7);
+  EXPECT_NE(t->cell(5, 4).background, 7);
+
+  t->send("\x1b[B");
+  ASSERT_TRUE(t->wait_until([&] { return t->cell(5, 4).background == 7; })) << t->screen_text();
+  t->send("\r");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
+  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+  EXPECT_FALSE(t->shows(kTitle)) << "the screen beneath the list is restored\n" << t->screen_text();
+}
+
+TEST_F(WineConsole, EndOrATypedLetterPicksAndEscCancels) {
+  {
+    auto t = list_of_three("/rr common");
+    t->send("\x1b[F");  // End, in the form wine's console takes
+    ASSERT_TRUE(t->wait_until([&] { return t->cell(6, 4).background == 7; })) << t->screen_text();
+    t->send("\r");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+    EXPECT_EQ(printed(), drive_.windows_path("gamma/common-xyzzy") + "\r\n");
+  }
+  {
+    // From the list file the first run saved: no walk this time.
+    auto t = list_of_three("common");
+    // The first path holding a B: no other one does, whichever drive letter
+    // (R to Y) the test holds.
+    t->send("b");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+    EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
+  }
+  auto t = list_of_three("common");
+  t->send("\x1b");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), "") << "Esc changes nothing";
+  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+}
+
+TEST_F(WineConsole, CtrlCEndsTheRunChangingNothingAndRestoresTheScreen) {
+  auto t = list_of_three("/rr common");
+  t->send("\x03");
+  // The status of a console program ended by Ctrl-C (STATUS_CONTROL_C_EXIT),
+  // as a POSIX parent sees it: its low byte.
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0xC000013A & 0xFF);
+  EXPECT_EQ(printed(), "");
+  EXPECT_FALSE(t->shows(kTitle)) << t->screen_text();
+}
+
+TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
+  {
+    auto t = start("unique");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 7002 % 256);
+    EXPECT_TRUE(t->shows("7002")) << t->screen_text();
+  }
+  auto t = start("/rr unique");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+  EXPECT_EQ(printed(), drive_.windows_path("unique-target") + "\r\n");
+}
+
+TEST_F(WineConsole, OnAFloppyDriveLeapAloneWalksAfreshAndKeepsNoList) {
+  for (const char letter : {'a', 'b'}) {
+    SCOPED_TRACE(letter);
+    wine_drive floppy(LEAP_WINE_PREFIX, letter, letter);
+    ASSERT_TRUE(floppy.claimed()) << letter << ": held in " << LEAP_WINE_PREFIX;
+    for (const char* dir : {"disk", "docs"}) testing::make_directories(floppy / dir);
+    for (const char* added : {"", "added-later"}) {
+      if (*added != '\0') testing::make_directories(floppy / added);
+      auto t = start(floppy, "");
+      ASSERT_TRUE(t->wait_until([&] { return window_drawn(*t, 3); }, kFirstStart))
+          << t->screen_text();
+      // No list file is read, so what was made since the last run is there.
+      if (*added != '\0') {
+        EXPECT_TRUE(t->shows(floppy.windows_path(added))) << t->screen_text();
+      }
+      t->send("\x1b");
+      EXPECT_EQ(t->wait_exit(kFirstStart), 0);
+      std::error_code ignored;
+      EXPECT_FALSE(std::filesystem::exists(floppy.list_file(), ignored)) << floppy.list_file();
+    }
+  }
+}
+
+TEST_F(WineConsole, CtrlCDuringTheWalkEndsTheRunWithTheProgressLineCleared) {
+  // Enough directories that the walk is still going when Ctrl-C arrives.
+  for (int a = 0; a < 40; ++a) {
+    for (int b = 0; b < 100; ++b) {
+      testing::make_directories(drive_ / ("wide-" + std::to_string(a) + "/d" + std::to_string(b)));
+    }
+  }
+  auto t = start("/rr nothing-matches-this");
+  ASSERT_TRUE(t->wait_until([&] { return t->shows("Searching.."); }, kFirstStart))
+      << t->screen_text();
+  t->send("\x03");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0xC000013A & 0xFF) << t->screen_text();
+  // Wine's console echoes "^C" at the start of the row, over the line's
+  // first letters: the rest must be gone too.
+  EXPECT_FALSE(t->shows("arching..")) << t->screen_text();
+  EXPECT_EQ(printed(), "");
+}
+
+}  // namespace
+}  // namespace leap
