@@ -93,7 +93,9 @@ class slice_makers {
   static constexpr std::size_t stopped = SIZE_MAX / 2;
 
   void make_slices() {
-    const std::size_t ahead = 2 * most_makers;
+    // One slice made ahead of each thread's is enough to keep the writer
+    // busy; more would only hold more text.
+    const std::size_t ahead = most_makers + 1;
     for (;;) {
       const std::size_t i = next_.fetch_add(1);
       if (i >= slices_.size()) return;

@@ -15,8 +15,9 @@
 
 namespace leap {
 
-// Records per slice by default: a megabyte and a half of lines or so.
-inline constexpr std::size_t records_per_slice = 16384;
+// Records per slice by default: a few hundred kilobytes of lines, so that
+// the slices in flight hold a few megabytes however long the list is.
+inline constexpr std::size_t records_per_slice = 4096;
 
 // Writes the line of every text of `paths`, in order. A failure of the
 // writer (a full disk) or of a thread (out of memory) is thrown here, on the
