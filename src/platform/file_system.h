@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_length.h"
+
 namespace leap {
 
 // The drive that holds the current directory.
@@ -79,11 +81,14 @@ class file_system {
   // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
 
-  // The longest stored path, in bytes, that the system can make current:
-  // the walk neither stores nor walks a directory whose path is longer
-  // (POSIX: PATH_MAX less its NUL). The PC leaves that to its file system
+  // The longest stored path, as path_length() counts it, that the system can
+  // make current: the walk neither stores nor walks a directory whose path is
+  // longer (POSIX: PATH_MAX less its NUL, in bytes). The PC leaves that to its file system
   // and gives std::string::npos.
   virtual std::size_t longest_path() const = 0;
+  // How the system counts a path's length against longest_path() (Windows:
+  // UTF-16 units); null counts bytes.
+  virtual path_length_counter path_length() const { return nullptr; }
 
   // The subdirectories of the root of the drive named by `designator`
   // (drive_info::designator).

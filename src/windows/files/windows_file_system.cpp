@@ -9,6 +9,7 @@
 #include "windows/files/atomic_file.h"
 #include "windows/files/drive_of.h"
 #include "windows/text/system_path.h"
+#include "windows/text/wide_text.h"
 #include "windows/walk/find_walk.h"
 
 namespace leap::windows {
@@ -76,9 +77,14 @@ std::size_t windows_file_system::longest_path() const {
   return long_paths ? 32766 : MAX_PATH - 2;
 }
 
+// Windows limits a path by its UTF-16 units, not by the UTF-8 bytes it is
+// kept in: a name of accented letters takes two bytes a letter but one unit.
+path_length_counter windows_file_system::path_length() const { return utf16_length; }
+
 std::unique_ptr<directory_walk> windows_file_system::walk_drive(const std::string& designator) {
   walk_options options;
   options.longest_path = longest_path();
+  options.path_length = path_length();
   return start_find_walk(designator, options);
 }
 
