@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/path_length.h"
 
@@ -57,6 +58,17 @@ class file_contents {
  public:
   virtual ~file_contents() = default;
   virtual std::string_view bytes() const = 0;
+};
+
+// Contents held in memory: a file read rather than mapped (a pipe, a special
+// file system, a platform without mapping, the simulated PC's files).
+class owned_contents final : public file_contents {
+ public:
+  explicit owned_contents(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view bytes() const override { return bytes_; }
+
+ private:
+  std::string bytes_;
 };
 
 // A file being written. Nothing counts until finish() returns: a writer

@@ -16,15 +16,6 @@ namespace leap::windows {
 
 namespace {
 
-class read_contents : public file_contents {
- public:
-  explicit read_contents(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 class handle {
  public:
   explicit handle(HANDLE h) : h_(h) {}
@@ -122,7 +113,7 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  return std::make_unique<read_contents>(std::move(bytes));
+  return std::make_unique<owned_contents>(std::move(bytes));
 }
 
 std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string& name) {
