@@ -20,7 +20,7 @@ struct level {
 // The walk keeps its own stack of levels instead of recursing, so that no
 // depth of tree can exhaust the call stack.
 walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::string& root,
-                       const path_joiner& join, std::size_t longest_path,
+                       const path_joiner& join, path_limit limit,
                        const std::function<void(const std::string&)>& visit) {
   walk_summary summary;
   std::vector<level> levels;
@@ -34,7 +34,7 @@ walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::str
     }
     if (name.starts_with('.')) continue;
     std::string sub = join(here.path, name);
-    if (sub.size() > longest_path) {
+    if (limit.exceeded_by(sub)) {
       if (summary.left_out++ == 0) summary.first_left_out = std::move(sub);
       continue;
     }
@@ -62,7 +62,7 @@ void scan_tree(platform& p, record_store& store, const std::string& designator) 
   const walk_summary summary = walk_tree(
       p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
-      p.fs.longest_path(),
+      {p.fs.longest_path(), p.fs.path_length()},
       [&](const std::string& sub) {
         store.append_record(record_kind::directories, sub);
         p.screen.write_formatted("Searching..%-65s\r", {sub});
@@ -76,7 +76,8 @@ void report_left_out(platform& p, const walk_summary& summary) {
   p.proc.hint("leap: left out " + std::to_string(summary.left_out) +
               (one ? " directory, and all below it, as its path is"
                    : " directories, and all below them, as their paths are") +
-              " longer than " + std::to_string(p.fs.longest_path()) + " bytes" +
+              " longer than " + std::to_string(p.fs.longest_path()) +
+              (p.fs.path_length() == nullptr ? " bytes" : " characters") +
               (one ? ": " : "; the first: ") + shown_on_one_line(summary.first_left_out));
 }
 

@@ -35,10 +35,10 @@ struct walk_summary {
 // The walk under scan_tree, for callers that need no store or screen (the
 // benchmark, the tests of a walk): calls `visit` with the full path of
 // every directory below `root`, in the same order, `join` making each path,
-// leaving out those longer than `longest_path` bytes.
+// leaving out those longer than `limit` allows.
 using path_joiner = std::function<std::string(std::string_view dir, std::string_view name)>;
 walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::string& root,
-                       const path_joiner& join, std::size_t longest_path,
+                       const path_joiner& join, path_limit limit,
                        const std::function<void(const std::string&)>& visit);
 
 // The one line on standard error that says how many directories a walk left

@@ -35,7 +35,7 @@ void update_list(platform& p, record_store& store) {
     const walk_summary summary = walk_tree(
         p.fs.walk_drive(drive.designator), drive.designator,
         [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
-        p.fs.longest_path(),
+        {p.fs.longest_path(), p.fs.path_length()},
         [&](const std::string& sub) { store.append_record(record_kind::directories, sub); });
     report_left_out(p, summary);
   }

@@ -14,6 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/path_length.h"
 
 namespace leap {
 
@@ -57,6 +60,17 @@ class file_contents {
   virtual std::string_view bytes() const = 0;
 };
 
+// Contents held in memory: a file read rather than mapped (a pipe, a special
+// file system, a platform without mapping, the simulated PC's files).
+class owned_contents final : public file_contents {
+ public:
+  explicit owned_contents(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view bytes() const override { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
 // A file being written. Nothing counts until finish() returns: a writer
 // destroyed without finish() has failed, and the platform cleans up as its
 // rules say (POSIX: the previous file stays whole, the temporary is removed).
@@ -79,11 +93,14 @@ class file_system {
   // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
 
-  // The longest stored path, in bytes, that the system can make current:
-  // the walk neither stores nor walks a directory whose path is longer
-  // (POSIX: PATH_MAX less its NUL). The PC leaves that to its file system
+  // The longest stored path, as path_length() counts it, that the system can
+  // make current: the walk neither stores nor walks a directory whose path is
+  // longer (POSIX: PATH_MAX less its NUL, in bytes). The PC leaves that to its file system
   // and gives std::string::npos.
   virtual std::size_t longest_path() const = 0;
+  // How the system counts a path's length against longest_path() (Windows:
+  // UTF-16 units); null counts bytes.
+  virtual path_length_counter path_length() const { return nullptr; }
 
   // The subdirectories of the root of the drive named by `designator`
   // (drive_info::designator).

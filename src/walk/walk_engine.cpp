@@ -69,7 +69,7 @@ walk_engine::walk_engine(std::string root, walk_options options,
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
-  root_.path_size = root_.name_size;
+  root_.path_size = static_cast<std::uint32_t>(counted_length(root_path_, options_.path_length));
   root_.marks = lister_->root_marks();
   // The descriptors are shared out for the most workers the walk may grow
   // to; it starts with the usual number.
@@ -441,7 +441,9 @@ listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
     child->depth = n->depth + 1;
     child->name = names + c.offset;
     child->name_size = c.size;
-    child->path_size = n->path_size + separator + c.size;
+    child->path_size =
+        n->path_size + separator +
+        static_cast<std::uint32_t>(counted_length(child->name_view(), options_.path_length));
     if (child->path_size > options_.longest_path || !c.enter) {
       // Not to be entered, or a path too long to be chosen: the walker sees
       // it but never has it entered.

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/path_length.h"
 #include "walk/directory_lister.h"
 
 namespace leap {
@@ -53,9 +54,11 @@ struct node {
   node* parent = nullptr;
   const char* name = nullptr;  // NUL-terminated; the root's is its path
   std::uint32_t name_size = 0;
-  std::uint32_t path_size = 0;  // of the full path: the root's, then "/" and the names
-  std::uint32_t index = 0;      // among its parent's subdirectories
-  std::uint32_t depth = 0;      // the root's is 0
+  // Of the full path (the root's, then "/" and the names) as the platform
+  // counts it: walk_options::path_length.
+  std::uint32_t path_size = 0;
+  std::uint32_t index = 0;  // among its parent's subdirectories
+  std::uint32_t depth = 0;  // the root's is 0
   std::atomic<std::uint8_t> state{unclaimed};
   // Listed as empty, never opened: the lister said not to enter it, or its
   // path is beyond walk_options::longest_path.
@@ -88,6 +91,9 @@ struct walk_options {
   // Directories whose full path is longer are not entered (the walker
   // leaves them out); each platform sets what it can make current.
   std::size_t longest_path = std::numeric_limits<std::size_t>::max();
+  // How the platform counts a path's length against longest_path; null
+  // counts bytes.
+  path_length_counter path_length = nullptr;
 
   static int default_workers();
 };

@@ -36,16 +36,6 @@ class mapped_file : public file_contents {
   std::size_t size_;
 };
 
-// A file that cannot be mapped (a pipe, a special file system) is read.
-class read_contents : public file_contents {
- public:
-  explicit read_contents(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 class descriptor {
  public:
   explicit descriptor(int fd) : fd_(fd) {}
@@ -75,7 +65,7 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name, std::
     done += static_cast<std::size_t>(n);
   }
   bytes.resize(done);
-  return std::make_unique<read_contents>(std::move(bytes));
+  return std::make_unique<owned_contents>(std::move(bytes));
 }
 
 // What a file that is not a list file is, for the report.

@@ -9,20 +9,12 @@
 #include "windows/files/atomic_file.h"
 #include "windows/files/drive_of.h"
 #include "windows/text/system_path.h"
+#include "windows/text/wide_text.h"
 #include "windows/walk/find_walk.h"
 
 namespace leap::windows {
 
 namespace {
-
-class read_contents : public file_contents {
- public:
-  explicit read_contents(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string bytes_;
-};
 
 class handle {
  public:
@@ -76,9 +68,14 @@ std::size_t windows_file_system::longest_path() const {
   return long_paths ? 32766 : MAX_PATH - 2;
 }
 
+// Windows limits a path by its UTF-16 units, not by the UTF-8 bytes it is
+// kept in: a name of accented letters takes two bytes a letter but one unit.
+path_length_counter windows_file_system::path_length() const { return utf16_length; }
+
 std::unique_ptr<directory_walk> windows_file_system::walk_drive(const std::string& designator) {
   walk_options options;
   options.longest_path = longest_path();
+  options.path_length = path_length();
   return start_find_walk(designator, options);
 }
 
@@ -116,7 +113,7 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  return std::make_unique<read_contents>(std::move(bytes));
+  return std::make_unique<owned_contents>(std::move(bytes));
 }
 
 std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string& name) {

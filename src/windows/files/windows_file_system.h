@@ -19,6 +19,7 @@ class windows_file_system : public file_system {
   // program. Counted in bytes of the stored UTF-8 path, so a path with
   // letters beyond ASCII is left out sooner than the system would refuse it.
   std::size_t longest_path() const override;
+  path_length_counter path_length() const override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;

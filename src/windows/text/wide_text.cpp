@@ -79,4 +79,14 @@ std::wstring to_wide(std::string_view utf8) {
   return out;
 }
 
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  while (!utf8.empty()) {
+    const auto [c, length] = decode(utf8);
+    units += c < 0x10000 ? 1 : 2;
+    utf8.remove_prefix(length);
+  }
+  return units;
+}
+
 }  // namespace leap::windows

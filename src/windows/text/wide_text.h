@@ -5,6 +5,7 @@
 // directory can still be opened and made current.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::string to_utf8(std::wstring_view wide);
 // begins no character (text that came from elsewhere than the system) becomes
 // U+FFFD, as the system's own conversion would make it.
 std::wstring to_wide(std::string_view utf8);
+
+// How many UTF-16 units to_wide makes of `utf8` (the length Windows counts
+// a path by), without making them.
+std::size_t utf16_length(std::string_view utf8);
 
 }  // namespace leap::windows

@@ -33,16 +33,6 @@ int drive_number(char letter) {
   return cp437_charset::upper(static_cast<unsigned char>(letter)) - 'A';
 }
 
-// The file whose contents a test reads back.
-class string_contents : public file_contents {
- public:
-  explicit string_contents(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 }  // namespace
 
 // One level of the walk: Find First with attribute 16h on "dir\*.*", then
@@ -303,7 +293,7 @@ std::unique_ptr<file_contents> dos_system::read_file(const std::string& name) {
   if (e == nullptr) fail_with(dos::file_not_found, steps::load_directory_list, "cannot open", name);
   if (e->is_directory())
     fail_with(dos::access_denied, steps::load_directory_list, "cannot open", name);
-  return std::make_unique<string_contents>(e->content);
+  return std::make_unique<owned_contents>(e->content);
 }
 
 std::unique_ptr<file_writer> dos_system::replace_file(const std::string& name) {

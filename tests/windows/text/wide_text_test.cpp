@@ -27,6 +27,7 @@ TEST(WideText, NamesRoundTripThroughUtf16) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(to_utf8(c.wide), c.utf8);
     EXPECT_EQ(to_wide(c.utf8), c.wide);
+    EXPECT_EQ(utf16_length(c.utf8), c.wide.size());
   }
 }
 
@@ -35,6 +36,7 @@ TEST(WideText, BytesThatBeginNoCharacterBecomeTheReplacement) {
   EXPECT_EQ(to_wide("\xc3"), L"\xfffd");              // cut short
   EXPECT_EQ(to_wide("\xc0\xaf"), L"\xfffd\xfffd");    // overlong
   EXPECT_EQ(to_wide("\xf4\x90\x80\x80"), L"\xfffd\xfffd\xfffd\xfffd");  // beyond U+10FFFF
+  EXPECT_EQ(utf16_length("\xff\xc3\xc0\xaf\xf4\x90\x80\x80"), 8u);  // one unit a byte
 }
 
 }  // namespace

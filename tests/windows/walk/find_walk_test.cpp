@@ -43,18 +43,20 @@ struct walk_result {
 };
 
 // The walk of `dir` as scan_tree makes it, with `workers` listing threads,
-// leaving out paths longer than `longest_path`.
+// leaving out paths longer than `longest_path` as Windows counts them.
 walk_result walk_with(const std::string& dir, int workers,
                       std::size_t longest_path = std::string::npos) {
   windows_file_system fs;
   walk_options options;
   options.workers = workers;
   options.longest_path = longest_path;
+  options.path_length = fs.path_length();
   walk_result result;
   result.summary = walk_tree(
       start_find_walk(dir, options), dir,
       [&](std::string_view d, std::string_view name) { return fs.join_path(d, name); },
-      longest_path, [&](const std::string& path) { result.paths.push_back(path); });
+      {longest_path, fs.path_length()},
+      [&](const std::string& path) { result.paths.push_back(path); });
   return result;
 }
 
@@ -134,6 +136,31 @@ TEST_F(FindWalk, ReachesPathsBeyond260CharactersAndLeavesOutWhatCannotBeMadeCurr
   EXPECT_EQ(limited.paths, std::vector<std::string>(levels.begin(), fits));
   EXPECT_EQ(limited.summary.left_out, 1u) << "the first too long, and nothing below it";
   EXPECT_EQ(limited.summary.first_left_out, *fits);
+}
+
+TEST_F(FindWalk, CountsThePathLimitInUtf16UnitsNotUtf8Bytes) {
+  const std::size_t longest = windows_file_system{}.longest_path();
+  // Each level's name is 20 UTF-16 units in 40 UTF-8 bytes: accented letters
+  // and a character beyond U+FFFF, which takes two units.
+  std::string name;
+  for (int i = 0; i < 18; ++i) name += "\xc3\xa9";
+  name += "\xf0\x9f\x98\x80";
+  std::vector<std::string> levels{top / name};
+  while (utf16_length(levels.back()) <= longest) levels.push_back(levels.back() + "\\" + name);
+  if (levels.size() > 200) GTEST_SKIP() << "long paths are enabled here";
+  testing::make_folders(levels.back());
+  const std::vector<std::string> fit(levels.begin(), levels.end() - 1);
+  // The deepest that fits is over the limit in bytes, and Windows makes it current.
+  ASSERT_GT(fit.back().size(), longest);
+  wchar_t before[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, before), 0u);
+  EXPECT_TRUE(SetCurrentDirectoryW(to_wide(fit.back()).c_str())) << GetLastError();
+  SetCurrentDirectoryW(before);
+
+  const walk_result limited = walk_with(top.path(), 4, longest);
+  EXPECT_EQ(limited.paths, fit);
+  EXPECT_EQ(limited.summary.left_out, 1u);
+  EXPECT_EQ(limited.summary.first_left_out, levels.back()) << "over in units and bytes";
 }
 
 TEST_F(FindWalk, AnEmptyOrVanishedDirectoryHasAnEmptyWalk) {
