@@ -21,31 +21,21 @@ void append_utf16(std::wstring& out, char32_t c) {
   out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
 }
 
+// The three-byte form of a lone surrogate (ED A0..BF 80..BF), which UTF-8
+// itself leaves out.
+bool is_surrogate_form(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  return text.size() >= 3 && byte(0) == 0xED && byte(1) >= 0xA0 && byte(1) <= 0xBF &&
+         (byte(2) & 0xC0) == 0x80;
+}
+
 // The character at the start of `text` and its length in bytes: well-formed
 // UTF-8, or the three-byte form of a lone surrogate; {U+FFFD, 1} otherwise.
 std::pair<char32_t, std::size_t> decode(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return {b0, 1};
-  std::size_t length;
-  char32_t least;
-  char32_t c;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2, least = 0x80, c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3, least = 0x800, c = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4, least = 0x10000, c = b0 & 0x07;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (text.size() < length) return {kReplacement, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {kReplacement, 1};
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF) return {kReplacement, 1};
-  return {c, length};
+  std::size_t length = utf8_sequence_length(text);
+  if (length == 0 && is_surrogate_form(text)) length = 3;
+  if (length == 0) return {kReplacement, 1};
+  return {utf8_decode(text.substr(0, length)), length};
 }
 
 }  // namespace
