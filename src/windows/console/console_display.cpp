@@ -65,6 +65,7 @@ class console_display : public display {
   void send(std::string_view text);
   void write_rows(const screen_cells& grid, const screen_cells* before);
   void read_visible_cells();
+  void put_back(const screen_cells& beneath);
   void give_back();  // the console as found, from any thread
 
   HANDLE out_;
@@ -249,15 +250,21 @@ void console_display::show(const screen_cells& grid) {
   shown_ = grid;
 }
 
+// Writes `beneath` over what the console shows and gives back its cursor
+// and input mode as the first window found them.
+void console_display::put_back(const screen_cells& beneath) {
+  write_rows(beneath, &shown_);
+  SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + beneath.cursor.col),
+                                  static_cast<SHORT>(origin_.Y + beneath.cursor.row)});
+  SetConsoleCursorInfo(out_, &found_cursor_);
+  if (have_input_mode_) SetConsoleMode(in_, found_input_mode_);
+}
+
 void console_display::end_windows() {
   if (!in_windows_) return;
   const std::lock_guard lock(drawing_);
   // The layer has put the cells beneath the windows back into the grid.
-  write_rows(grid_, &shown_);
-  SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + grid_.cursor.col),
-                                  static_cast<SHORT>(origin_.Y + grid_.cursor.row)});
-  SetConsoleCursorInfo(out_, &found_cursor_);
-  if (have_input_mode_) SetConsoleMode(in_, found_input_mode_);
+  put_back(grid_);
   in_windows_ = false;
 }
 
@@ -273,11 +280,7 @@ void console_display::give_back() {
     SetConsoleCursorPosition(out_, row_start);
     return;
   }
-  write_rows(found_, &shown_);
-  SetConsoleCursorPosition(out_, {static_cast<SHORT>(origin_.X + found_.cursor.col),
-                                  static_cast<SHORT>(origin_.Y + found_.cursor.row)});
-  SetConsoleCursorInfo(out_, &found_cursor_);
-  if (have_input_mode_) SetConsoleMode(in_, found_input_mode_);
+  put_back(found_);
 }
 
 int console_display::read_char() {
