@@ -26,6 +26,14 @@ HANDLE open_console(const wchar_t* name) {
                      nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+// The visible window of the console buffer `info` describes (0 x 0 without
+// a console).
+extent visible_extent(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  if (info.dwSize.X == 0) return {0, 0};
+  return {info.srWindow.Bottom - info.srWindow.Top + 1,
+          info.srWindow.Right - info.srWindow.Left + 1};
+}
+
 class console_display : public display {
  public:
   console_display();
@@ -118,12 +126,7 @@ CONSOLE_SCREEN_BUFFER_INFO console_display::buffer_info() const {
   return info;
 }
 
-extent console_display::size() {
-  const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
-  if (info.dwSize.X == 0) return {0, 0};
-  return {info.srWindow.Bottom - info.srWindow.Top + 1,
-          info.srWindow.Right - info.srWindow.Left + 1};
-}
+extent console_display::size() { return visible_extent(buffer_info()); }
 
 void console_display::send(std::string_view text) {
   if (!has_console()) {
@@ -139,7 +142,7 @@ void console_display::send(std::string_view text) {
 position console_display::inline_cursor() {
   inline_.flush();
   const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
-  const extent screen = size();
+  const extent screen = visible_extent(info);
   const int row = info.dwCursorPosition.Y - info.srWindow.Top;
   const int col = info.dwCursorPosition.X - info.srWindow.Left;
   if (row < 0 || row >= screen.rows || col < 0 || col > screen.cols) {
@@ -187,7 +190,7 @@ void console_display::write_report(std::string_view text) {
 // Reads the visible part of the console into found_, grid_ and shown_.
 void console_display::read_visible_cells() {
   const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
-  const extent screen = size();
+  const extent screen = visible_extent(info);
   origin_ = {info.srWindow.Left, info.srWindow.Top};
   // Row by row: the system limits how many cells one call may move.
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(screen.rows * screen.cols));
