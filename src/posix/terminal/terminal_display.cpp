@@ -33,6 +33,9 @@ using std::chrono::milliseconds;
 constexpr milliseconds kCursorReportWait{200};
 
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Around a text written elsewhere on the screen: the cursor goes back after it.
+constexpr std::string_view kSaveCursor = "\0337";
+constexpr std::string_view kRestoreCursor = "\0338";
 // The key that asks for the screen to be drawn anew, as in most terminal programs.
 constexpr int kCtrlL = 12;
 constexpr std::string_view kNormalColours = "\x1b[0m";
@@ -191,19 +194,14 @@ position terminal_display::inline_cursor() {
 void terminal_display::move_inline_cursor(position at) {
   inline_.flush();
   if (fd_ < 0 || !moves_cursor_) return;
-  send("\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
+  send(cursor_to(at));
 }
 
 void terminal_display::write_inline_at(position at, std::string_view text) {
   inline_.flush();
   if (fd_ < 0 || !moves_cursor_) return;
-  std::string bytes =
-      "\x1b"
-      "7\x1b[" +
-      std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
-  bytes.append(text).append(
-      "\x1b"
-      "8");
+  std::string bytes = std::string(kSaveCursor) + cursor_to(at);
+  bytes.append(text).append(kRestoreCursor);
   send(bytes);
 }
 
