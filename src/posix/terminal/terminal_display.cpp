@@ -113,7 +113,9 @@ class terminal_display : public display {
   std::optional<terminal_keyboard> keyboard_;
   inline_output inline_;
   terminal_renderer renderer_;
-  std::string enter_screen_, leave_screen_;
+  std::string enter_screen_;
+  // The normal screen as the windows found it: default colours, the cursor shown.
+  std::string leave_windows_;
   bool in_windows_ = false;
   screen_cells grid_;
   const screen_cells* shown_grid_ = nullptr;
@@ -153,7 +155,8 @@ terminal_display::terminal_display(int fd)
   if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
   keyboard_.emplace(fd_, std::move(keys), [this] { return on_wake(); });
   enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
-  leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
+  leave_windows_ = std::string(kNormalColours) + terminfo_string("rmcup", "\x1b[?1049l") +
+                   std::string(kShowCursor);
   columns_ = size().cols;
   inline_.watch_progress_line([this](bool stands) { guard_progress_line(stands); });
 }
@@ -219,11 +222,8 @@ screen_cells& terminal_display::begin_windows() {
   inline_.flush();
   grid_ = screen_cells::blank(size(), 7);
   set_raw(true);
-  const std::string take = enter_screen_;
-  const std::string give_back =
-      std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor);
-  terminal_guard::set_screen_sequences(take, give_back);
-  send(take);
+  terminal_guard::set_screen_sequences(enter_screen_, leave_windows_);
+  send(enter_screen_);
   renderer_.invalidate();
   in_windows_ = true;
   return grid_;
@@ -242,7 +242,7 @@ void terminal_display::show(const screen_cells& grid) {
 
 void terminal_display::end_windows() {
   if (!in_windows_) return;
-  send(std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor));
+  send(leave_windows_);
   terminal_guard::set_screen_sequences("", "");
   set_raw(false);
   in_windows_ = false;
