@@ -33,6 +33,9 @@ using std::chrono::milliseconds;
 constexpr milliseconds kCursorReportWait{200};
 
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Around a text written elsewhere on the screen: the cursor goes back after it.
+constexpr std::string_view kSaveCursor = "\0337";
+constexpr std::string_view kRestoreCursor = "\0338";
 // The key that asks for the screen to be drawn anew, as in most terminal programs.
 constexpr int kCtrlL = 12;
 constexpr std::string_view kNormalColours = "\x1b[0m";
@@ -110,7 +113,9 @@ class terminal_display : public display {
   std::optional<terminal_keyboard> keyboard_;
   inline_output inline_;
   terminal_renderer renderer_;
-  std::string enter_screen_, leave_screen_;
+  std::string enter_screen_;
+  // The normal screen as the windows found it: default colours, the cursor shown.
+  std::string leave_windows_;
   bool in_windows_ = false;
   screen_cells grid_;
   const screen_cells* shown_grid_ = nullptr;
@@ -150,7 +155,8 @@ terminal_display::terminal_display(int fd)
   if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
   keyboard_.emplace(fd_, std::move(keys), [this] { return on_wake(); });
   enter_screen_ = terminfo_string("smcup", "\x1b[?1049h");
-  leave_screen_ = terminfo_string("rmcup", "\x1b[?1049l");
+  leave_windows_ = std::string(kNormalColours) + terminfo_string("rmcup", "\x1b[?1049l") +
+                   std::string(kShowCursor);
   columns_ = size().cols;
   inline_.watch_progress_line([this](bool stands) { guard_progress_line(stands); });
 }
@@ -191,19 +197,14 @@ position terminal_display::inline_cursor() {
 void terminal_display::move_inline_cursor(position at) {
   inline_.flush();
   if (fd_ < 0 || !moves_cursor_) return;
-  send("\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
+  send(cursor_to(at));
 }
 
 void terminal_display::write_inline_at(position at, std::string_view text) {
   inline_.flush();
   if (fd_ < 0 || !moves_cursor_) return;
-  std::string bytes =
-      "\x1b"
-      "7\x1b[" +
-      std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
-  bytes.append(text).append(
-      "\x1b"
-      "8");
+  std::string bytes = std::string(kSaveCursor) + cursor_to(at);
+  bytes.append(text).append(kRestoreCursor);
   send(bytes);
 }
 
@@ -221,11 +222,8 @@ screen_cells& terminal_display::begin_windows() {
   inline_.flush();
   grid_ = screen_cells::blank(size(), 7);
   set_raw(true);
-  const std::string take = enter_screen_;
-  const std::string give_back =
-      std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor);
-  terminal_guard::set_screen_sequences(take, give_back);
-  send(take);
+  terminal_guard::set_screen_sequences(enter_screen_, leave_windows_);
+  send(enter_screen_);
   renderer_.invalidate();
   in_windows_ = true;
   return grid_;
@@ -244,7 +242,7 @@ void terminal_display::show(const screen_cells& grid) {
 
 void terminal_display::end_windows() {
   if (!in_windows_) return;
-  send(std::string(kNormalColours) + leave_screen_ + std::string(kShowCursor));
+  send(leave_windows_);
   terminal_guard::set_screen_sequences("", "");
   set_raw(false);
   in_windows_ = false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "window/utf8_glyphs.h"
 #include "text/utf8.h"
 #include "window/scan_codes.h"
+#include "window/utf8_glyphs.h"
 
 // Last: terminfo's header defines macros with common names (columns, lines).
 #include <curses.h>
@@ -75,6 +75,14 @@ constexpr named_key kCapabilities[] = {
     {"kf34", scan_code::ctrl_f1 + 9},
 };
 
+// A string capability of the terminal set up, or nullptr where it has none:
+// tigetstr gives nullptr for one absent or cancelled, (char*)-1 for a name
+// that is no string capability.
+const char* capability_value(const char* capability) {
+  const char* value = tigetstr(capability);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
 void add(key_table& table, std::string bytes, int scan) {
   if (bytes.size() < 2 || bytes[0] != kEsc) return;
   const auto same = [&](const key_sequence& s) { return s.bytes == bytes; };
@@ -144,13 +152,11 @@ void add_terminfo(key_table& table, const char* term, int fd) {
   int error = 0;
   if (term == nullptr || setupterm(term, fd, &error) != OK) return;
   for (const named_key& k : kCapabilities) {
-    char* value = tigetstr(k.capability);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) continue;
-    add_both_forms(table, value, k.scan);
+    const char* value = capability_value(k.capability);
+    if (value != nullptr) add_both_forms(table, value, k.scan);
   }
-  char* backspace = tigetstr("kbs");
-  if (backspace != nullptr && backspace != reinterpret_cast<char*>(-1) &&
-      std::string_view(backspace).size() == 1) {
+  const char* backspace = capability_value("kbs");
+  if (backspace != nullptr && std::string_view(backspace).size() == 1) {
     table.erase = static_cast<unsigned char>(backspace[0]);
   }
 }
@@ -194,16 +200,14 @@ decoded_key decode_escape(std::string_view input, const key_table& table, bool m
 
 std::string terminfo_string(const char* capability, std::string_view fallback) {
   if (cur_term == nullptr) return std::string(fallback);
-  char* value = tigetstr(capability);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::string(fallback);
-  return value;
+  const char* value = capability_value(capability);
+  return value != nullptr ? std::string(value) : std::string(fallback);
 }
 
 bool terminal_moves_cursor(const char* term) {
   if (term != nullptr && std::string_view(term) == "dumb") return false;
   if (cur_term == nullptr) return true;
-  const char* motion = tigetstr("cup");
-  return motion != nullptr && motion != reinterpret_cast<char*>(-1);
+  return capability_value("cup") != nullptr;
 }
 
 key_table builtin_key_table() {

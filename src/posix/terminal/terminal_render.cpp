@@ -31,10 +31,14 @@ std::string sgr_for_attr(int attr) {
   return sgr + "m";
 }
 
+std::string cursor_to(position at) {
+  return "\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H";
+}
+
 void terminal_renderer::move_to(std::string& out, int row, int col) {
   if (at_.row == row && at_.col == col) return;
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
   at_ = {row, col};
+  out += cursor_to(at_);
 }
 
 void terminal_renderer::set_attr(std::string& out, int attr) {

@@ -15,6 +15,9 @@ namespace leap::posix {
 // other attribute is the 16 ANSI colours, bit 7 blinking.
 std::string sgr_for_attr(int attr);
 
+// The sequence that moves the cursor to `at` (rows and columns from 0).
+std::string cursor_to(position at);
+
 class terminal_renderer {
  public:
   explicit terminal_renderer(bool utf8) : utf8_(utf8) {}
