@@ -201,13 +201,9 @@ int window_layer::text_width(std::string_view text) const {
 
 int window_layer::text_width_up_to(std::string_view text, int limit) const {
   long long width = 0;
-  while (!text.empty() && width < limit && static_cast<unsigned char>(text.front()) < 0x80) {
-    ++width;  // a byte below 0x80 is one cell on every display
-    text.remove_prefix(1);
-  }
   while (!text.empty() && width < limit) {
     if (static_cast<unsigned char>(text.front()) < 0x80) {
-      ++width;
+      ++width;  // a byte below 0x80 is one cell on every display
       text.remove_prefix(1);
       continue;
     }
