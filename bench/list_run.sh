@@ -15,7 +15,7 @@
 #
 # Everything lives on a tmpfs mounted by the script at BENCH_DIR (default
 # /tmp/leaplists), so it must run as root: that tmpfs is the current drive
-# of every run, and its list file (in a scratch cache directory) is the list
+# of every run, and its list file (in a scratch list folder) is the list
 # being measured. Environment: RUNS (timed runs per command, default 11),
 # BUILD_DIR (default build-bench).
 set -euo pipefail

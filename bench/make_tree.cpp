@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_tree ROOT DIRECTORIES [projects|heavy|wide|deep [SEED]]\n");
     return 2;
   }
-  const auto shape = leap::testing::tree_shape_named(argc > 3 ? argv[3] : "projects");
+  const auto shape = leap::test_support::tree_shape_named(argc > 3 ? argv[3] : "projects");
   if (!shape) {
     std::fprintf(stderr, "make_tree: unknown shape %s\n", argv[3]);
     return 2;
   }
   try {
-    const long made = leap::testing::make_shaped_tree(
+    const long made = leap::test_support::make_shaped_tree(
         argv[1], *shape, std::atol(argv[2]), argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
     std::printf("%ld directories below %s\n", made, argv[1]);
   } catch (const std::runtime_error& e) {

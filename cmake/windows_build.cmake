@@ -1,27 +1,27 @@
-# The Windows console backend (src/windows/), built with mingw-w64 (see
+# The Windows console backend (src/win32/), built with mingw-w64 (see
 # cmake/mingw-w64-x86_64.cmake). It needs nothing beyond the compiler's own
 # Windows headers and libraries: no pkg-config, curses or libvterm.
 
 # One leap.exe with nothing beside it: the C++ and thread runtimes linked in.
 add_link_options(-static)
 
-file(GLOB_RECURSE LEAP_WINDOWS_SOURCES CONFIGURE_DEPENDS src/windows/*.cpp)
-list(FILTER LEAP_WINDOWS_SOURCES EXCLUDE REGEX "/entry/main\\.cpp$")
-add_library(leap_windows STATIC ${LEAP_WINDOWS_SOURCES})
-target_link_libraries(leap_windows PUBLIC leap_logic Threads::Threads)
+file(GLOB_RECURSE LEAP_WIN32_SOURCES CONFIGURE_DEPENDS src/win32/*.cpp)
+list(FILTER LEAP_WIN32_SOURCES EXCLUDE REGEX "/entry/main\\.cpp$")
+add_library(leap_win32 STATIC ${LEAP_WIN32_SOURCES})
+target_link_libraries(leap_win32 PUBLIC leap_logic Threads::Threads)
 # The wide-character ("W") system calls throughout, Windows 10's API, and
 # windows.h without the min and max macros that clash with the standard library.
-target_compile_definitions(leap_windows PUBLIC LEAP_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE
+target_compile_definitions(leap_win32 PUBLIC LEAP_VERSION="${PROJECT_VERSION}" UNICODE _UNICODE
   WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 include(cmake/shell_functions.cmake)
-leap_embed_shell_functions(leap_windows leap::windows windows/entry/shell_functions.h
+leap_embed_shell_functions(leap_win32 leap::win32 win32/entry/shell_functions.h
   cmd=leap.cmd powershell=leap.ps1)
 
 # The manifest that lets the program use long paths where the system allows
 # them (windows_file_system::longest_path asks).
 enable_language(RC)
-add_executable(leap src/windows/entry/main.cpp src/windows/entry/leap.rc)
-target_link_libraries(leap PRIVATE leap_windows)
+add_executable(leap src/win32/entry/main.cpp src/win32/entry/leap.rc)
+target_link_libraries(leap PRIVATE leap_win32)
 
 # Built on another system, the tests run under wine, in a prefix of their
 # own in the build folder. wineboot makes it once, before any test starts,

@@ -7,15 +7,15 @@ set(LEAP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, buil
 add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/googletest ${CMAKE_BINARY_DIR}/googletest)
 
 file(GLOB_RECURSE LEAP_TEST_SUPPORT CONFIGURE_DEPENDS support/pc/*.cpp support/errors/*.cpp support/lists/*.cpp
-  support/windows/*.cpp)
+  support/win32/*.cpp)
 add_library(leap_test_support STATIC ${LEAP_TEST_SUPPORT})
 target_include_directories(leap_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(leap_test_support PUBLIC leap_windows gtest)
+target_link_libraries(leap_test_support PUBLIC leap_win32 gtest)
 
 file(GLOB_RECURSE LEAP_TEST_SOURCES CONFIGURE_DEPENDS *_test.cpp)
 foreach(test_source ${LEAP_TEST_SOURCES})
   file(READ ${test_source} text)
-  if(test_source MATCHES "/tests/(posix|e2e)/" OR text MATCHES "#include \"(support/)?posix/")
+  if(test_source MATCHES "/tests/(posix|e2e|architecture)/" OR text MATCHES "#include \"(support/)?posix/")
     list(REMOVE_ITEM LEAP_TEST_SOURCES ${test_source})
   endif()
 endforeach()
@@ -26,7 +26,7 @@ list(FILTER LEAP_CONSOLE_TEST_SOURCES INCLUDE REGEX "/console/console_display_te
 list(REMOVE_ITEM LEAP_TEST_SOURCES ${LEAP_CONSOLE_TEST_SOURCES})
 add_executable(leap_tests ${LEAP_TEST_SOURCES})
 target_link_libraries(leap_tests PRIVATE leap_test_support gtest_main)
-target_include_directories(leap_tests PRIVATE support/windows)
+target_include_directories(leap_tests PRIVATE support/win32)
 target_compile_definitions(leap_tests PRIVATE LEAP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(leap_tests leap)
 if(TARGET wine_prefix)
@@ -41,7 +41,7 @@ endif()
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(LEAP_SCRIPT script REQUIRED)
   set_target_properties(leap_console_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_CURRENT_SOURCE_DIR}/windows/in_console.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
+    "${CMAKE_CURRENT_SOURCE_DIR}/win32/in_console.sh;${CMAKE_CROSSCOMPILING_EMULATOR}")
 endif()
 
 include(GoogleTest)

@@ -97,7 +97,7 @@ class chooser {
     p_.proc.hand_over_directory(path);
   }
 
-  // The design says nothing when nothing matched; a user whose directory is
+  // The banner alone says nothing when nothing matched; a user whose directory is
   // newer than the list needs to know that the list is what was searched.
   void hint_no_match() {
     const drive_info drive = p_.fs.current_drive();

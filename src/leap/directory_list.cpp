@@ -47,22 +47,22 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
 
 namespace {
 
-void prepare_home_directory(process& proc, const record_store& store) {
+void prepare_list_folder(process& proc, const record_store& store) {
   const auto& homes = store.records(record_kind::path);
-  if (!homes.empty()) proc.prepare_home_directory(std::string(homes[0]));
+  if (!homes.empty()) proc.prepare_list_folder(std::string(homes[0]));
 }
 
 }  // namespace
 
 void check_list_writable(file_system& fs, process& proc, const record_store& store,
                          const std::string& file_name) {
-  prepare_home_directory(proc, store);
+  prepare_list_folder(proc, store);
   fs.check_replaceable(file_name);
 }
 
 void save_directory_list(file_system& fs, process& proc, const record_store& store,
                          const std::string& file_name) {
-  prepare_home_directory(proc, store);
+  prepare_list_folder(proc, store);
   auto writer = fs.replace_file(file_name);
   write_list_lines(*writer, store.records(record_kind::directories), escapes_of(fs));
   writer->finish();

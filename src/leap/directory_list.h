@@ -12,7 +12,7 @@
 
 namespace leap {
 
-// The home directory (the first `path` record) + drive letter + "_drive.dat".
+// The list folder (the first `path` record) + drive letter + "_drive.dat".
 std::string list_file_name(const record_store& store, std::string_view drive_letter);
 
 // Appends one `directories` record per line of the file, in file order. A
@@ -24,7 +24,7 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only = nullptr);
 
-// Called before a walk whose list will be saved: makes the home directory
+// Called before a walk whose list will be saved: makes the list folder
 // and throws now the error that the save would throw for a list file that
 // cannot be written, where the platform can tell (file_system::check_replaceable).
 void check_list_writable(file_system& fs, process& proc, const record_store& store,

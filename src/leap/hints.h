@@ -1,4 +1,4 @@
-// The advice a run gives, through process::hint, where the design leaves
+// The advice a run gives, through process::hint, where the run would leave
 // the user with nothing to go on: a search that found nothing, and a listed
 // directory that has gone. One line each, saying what to do.
 #pragma once

@@ -14,7 +14,7 @@ namespace leap {
 void leap_main(platform& p, record_store& store, std::string* changing_to) {
   const std::string command_line = p.chars.to_upper(p.proc.command_line());
   const program_location_info location = p.proc.program_location();
-  store.append_record(record_kind::path, location.home_directory);
+  store.append_record(record_kind::path, location.list_folder);
   const std::string search_text = dispatch_command(p, store, command_line);
   choose_directory(p, store, search_text, changing_to);
 }

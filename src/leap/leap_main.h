@@ -9,7 +9,7 @@
 
 namespace leap {
 
-// Reads and upper-cases the command line, records the home directory, fills
+// Reads and upper-cases the command line, records the list folder, fills
 // the directory store and hands the search text to the chooser. Throws
 // run_error for any failure on the way. `changing_to`, when given, names the
 // listed directory being made current while the change is under way.

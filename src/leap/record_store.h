@@ -1,5 +1,5 @@
 // The records of one run: every directory path the run knows, the matches of
-// the search text, and the program's home directory.
+// the search text, and the list folder (the program's home directory).
 //
 // Two stores, three kinds of record with one text each. The directory store
 // holds the `directories` records, the only ones loaded from and saved to a

@@ -10,10 +10,10 @@ namespace leap {
 
 namespace {
 
-// The list file of the current drive, the home directory recorded first as
+// The list file of the current drive, the list folder recorded first as
 // every run does.
 std::string current_list_file(platform& p, record_store& store, const drive_info& drive) {
-  store.append_record(record_kind::path, p.proc.program_location().home_directory);
+  store.append_record(record_kind::path, p.proc.program_location().list_folder);
   return list_file_name(store, drive.list_name);
 }
 

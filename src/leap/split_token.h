@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "text/charset.h"
 
 namespace leap {
 

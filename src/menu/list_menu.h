@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/charset.h"
 #include "text/text_arena.h"
-#include "platform/charset.h"
 #include "window/window_layer.h"
 
 namespace leap {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "menu/checked_int.h"
-#include "platform/charset.h"
+#include "text/charset.h"
 #include "text/matching.h"
 #include "window/window_layer.h"
 

@@ -1,10 +1,10 @@
 // What each key does to the menu.
 #pragma once
 
-#include "text/text_arena.h"
-#include "menu/menu_view.h"
-#include "platform/charset.h"
 #include "menu/key.h"
+#include "menu/menu_view.h"
+#include "text/charset.h"
+#include "text/text_arena.h"
 
 namespace leap {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/path_length.h"
+#include "platform/path_limit.h"
 
 namespace leap {
 
@@ -126,7 +126,7 @@ class file_system {
   // nothing, the error replace_file(name) would throw for a file that cannot
   // be written, so that a walk of a whole disk is not wasted on a save that
   // must fail. POSIX checks; the PC checks nothing (its save fails after the
-  // walk, as the design has it).
+  // walk, as a PC program does).
   virtual void check_replaceable(const std::string& name) = 0;
 
   // How long ago the file was last written; none when there is no such file

@@ -1,9 +1,9 @@
 // The services the program's logic runs on, bundled for one run.
 #pragma once
 
-#include "platform/charset.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "text/charset.h"
 #include "window/window_layer.h"
 
 namespace leap {

@@ -12,7 +12,7 @@ struct program_location_info {
   // Where the list files live, ending with its separator ("C:\TOOLS\",
   // "/home/u/.cache/leap/"); empty when the system does not tell (then the
   // list files are in the current directory).
-  std::string home_directory;
+  std::string list_folder;
 };
 
 class process {
@@ -25,9 +25,9 @@ class process {
 
   virtual program_location_info program_location() = 0;
 
-  // Makes sure the home directory exists before a list file is saved there
+  // Makes sure the list folder exists before a list file is saved there
   // (POSIX creates it with its parents; the PC has nothing to do).
-  virtual void prepare_home_directory(const std::string& home_directory) = 0;
+  virtual void prepare_list_folder(const std::string& list_folder) = 0;
 
   // Called once the chooser has made `path` the current directory: carries
   // the change to whoever started the program. The PC has nothing to do (the

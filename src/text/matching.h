@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/charset.h"
+#include "text/charset.h"
 
 namespace leap {
 

@@ -3,7 +3,7 @@
 // platform folds alike whatever locales it has.
 #pragma once
 
-#include "platform/charset.h"
+#include "text/charset.h"
 
 namespace leap {
 

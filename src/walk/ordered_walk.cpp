@@ -46,8 +46,8 @@ class engine_directory_walk final : public directory_walk {
 }  // namespace
 
 std::unique_ptr<directory_walk> walk_in_order(const std::string& root, walk_options options,
-                                              std::unique_ptr<directory_lister> lister) {
-  auto walk = std::make_shared<walk_engine>(root, options, std::move(lister));
+                                              std::unique_ptr<directory_reader> reader) {
+  auto walk = std::make_shared<walk_engine>(root, options, std::move(reader));
   node* top = walk->root();
   return std::make_unique<engine_directory_walk>(std::move(walk), top);
 }

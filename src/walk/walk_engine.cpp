@@ -10,8 +10,8 @@
 
 namespace leap {
 
-using handle = directory_lister::handle;
-using opened = directory_lister::opened;
+using handle = directory_reader::handle;
+using opened = directory_reader::opened;
 
 // The subdirectories of one directory, in one allocation: this header, then
 // the child nodes, then their NUL-terminated names.
@@ -34,7 +34,7 @@ struct listing {
 };
 static_assert(sizeof(listing) % alignof(node) == 0);
 
-// Per-thread buffers of a lister, reused from one directory to the next.
+// Per-thread buffers of a reader, reused from one directory to the next.
 struct walk_engine::scratch final : subdirectory_sink {
   struct child {
     std::size_t offset;
@@ -62,26 +62,26 @@ int walk_options::default_workers() {
 }
 
 walk_engine::walk_engine(std::string root, walk_options options,
-                         std::unique_ptr<directory_lister> lister)
+                         std::unique_ptr<directory_reader> reader)
     : root_path_(std::move(root)),
       options_(options),
-      lister_(std::move(lister)),
+      reader_(std::move(reader)),
       walker_scratch_(std::make_unique<scratch>()) {
   root_.name = root_path_.c_str();
   root_.name_size = static_cast<std::uint32_t>(root_path_.size());
   root_.path_size = static_cast<std::uint32_t>(counted_length(root_path_, options_.path_length));
-  root_.marks = lister_->root_marks();
+  root_.marks = reader_->root_marks();
   // The descriptors are shared out for the most workers the walk may grow
   // to; it starts with the usual number.
   const int most = options_.workers > 0 ? std::max(options_.workers, options_.most_workers) : 0;
-  const handle_plan plan = lister_->plan(most);
+  const handle_plan plan = reader_->plan(most);
   parents_budget_ = plan.parents;
   whole_paths_ = plan.whole_paths;
-  listers_ = plan.workers + 1;
+  readers_ = plan.workers + 1;
   const int first = std::min(options_.workers, plan.workers);
   more_workers_ = plan.workers - first;
   if (!whole_paths_) {
-    const opened root_dir = lister_->open_path(root_path_);
+    const opened root_dir = reader_->open_path(root_path_);
     root_handle_ = root_dir.dir;
     root_error_ = root_dir.error;
   }
@@ -92,7 +92,7 @@ void walk_engine::start_workers(int count) {
   for (int i = 0; i < count; ++i) {
     try {
       workers_.emplace_back([this] { work(); });
-      running_listers_.fetch_add(1);
+      running_readers_.fetch_add(1);
     } catch (const std::system_error&) {
       more_workers_ = 0;
       break;  // the system gives no more threads: the walk is just less parallel
@@ -106,7 +106,7 @@ void walk_engine::add_worker() {
   more_workers_.fetch_sub(1);
   try {
     workers_.emplace_back([this] { work(); });
-    running_listers_.fetch_add(1);
+    running_readers_.fetch_add(1);
   } catch (const std::system_error&) {
     more_workers_ = 0;
   } catch (const std::bad_alloc&) {
@@ -125,7 +125,7 @@ walk_engine::~walk_engine() {
   for (listing* l : pending_) release(l);
   pending_.clear();
   free_everything();
-  if (root_handle_ != directory_lister::no_handle) lister_->close(root_handle_);
+  if (root_handle_ != directory_reader::no_handle) reader_->close(root_handle_);
 }
 
 // Frees every listing still held, depth first through the nodes themselves,
@@ -144,7 +144,7 @@ void walk_engine::free_everything() {
       if (child->result != nullptr) at = child;
       continue;
     }
-    if (l->dir != directory_lister::no_handle && l->unopened.load() > 0) lister_->close(l->dir);
+    if (l->dir != directory_reader::no_handle && l->unopened.load() > 0) reader_->close(l->dir);
     ::operator delete(l);
     at->result = nullptr;
     at = at->parent;
@@ -207,15 +207,15 @@ bool walk_engine::wait_for_slice(slice& taken) {
 }
 
 // The next few children of the pending listing needed first: about a share
-// of them for each lister, so that a big directory goes out to every idle
+// of them for each reader, so that a big directory goes out to every idle
 // worker at once, and at most `most` so that none runs far ahead of the
 // others. Called with mutex_ held and pending_ not empty.
 walk_engine::slice walk_engine::take_slice() {
   constexpr std::uint32_t most = 64;
   listing* l = pending_.back();
   const std::uint32_t left = l->count - l->next_unstarted;
-  const auto listers = static_cast<std::uint32_t>(running_listers_.load(std::memory_order_relaxed));
-  const std::uint32_t size = std::clamp(left / (2 * listers), std::uint32_t{1}, most);
+  const auto readers = static_cast<std::uint32_t>(running_readers_.load(std::memory_order_relaxed));
+  const std::uint32_t size = std::clamp(left / (2 * readers), std::uint32_t{1}, most);
   slice taken{l, l->next_unstarted, l->next_unstarted + size};
   l->next_unstarted = taken.end;
   if (taken.end == l->count) {
@@ -292,7 +292,7 @@ void walk_engine::reach(node* n) {
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
     publish(n);
-    if (l != nullptr && listers_ > 1) add_pending(l);
+    if (l != nullptr && readers_ > 1) add_pending(l);
   } else {
     wait_until_listed(n);
   }
@@ -304,7 +304,7 @@ void walk_engine::reach(node* n) {
     throw run_error(error_number::memory_exhausted,
                     "out of memory while reading the directory " + path_of(n), steps::scan_tree);
   }
-  if (n->error != 0) lister_->throw_failure(n->error, path_of(n));
+  if (n->error != 0) reader_->throw_failure(n->error, path_of(n));
 }
 
 // A mutex and a condition variable, not std::atomic::wait: the latter loses
@@ -350,17 +350,17 @@ listing* walk_engine::list(node* n, scratch& s) {
 listing* walk_engine::list_now(node* n, scratch& s) {
   const opened dir = open_directory(n, s);
   if (dir.error != 0) {
-    if (!lister_->stored_not_walked(dir.error)) n->error = dir.error;
+    if (!reader_->stored_not_walked(dir.error)) n->error = dir.error;
     return nullptr;
   }
   try {
     s.names.clear();
     s.children.clear();
-    const int err = lister_->read(dir.dir, n->marks, s.buffer, s);
+    const int err = reader_->read(dir.dir, n->marks, s.buffer, s);
     if (err != 0) {
       // A directory removed while open reads as vanished, like the rest.
-      lister_->close(dir.dir);
-      if (!lister_->stored_not_walked(err)) n->error = err;
+      reader_->close(dir.dir);
+      if (!reader_->stored_not_walked(err)) n->error = err;
       return nullptr;
     }
     n->result = make_listing(dir.dir, n, s);
@@ -368,12 +368,12 @@ listing* walk_engine::list_now(node* n, scratch& s) {
     // Kept in the node like any other failure, so that the walk ends with
     // 1002 where the sequential walk would have run out, whichever thread
     // ran out here.
-    lister_->close(dir.dir);
+    reader_->close(dir.dir);
     n->error = out_of_memory;
     return nullptr;
   } catch (...) {
     // Anything else is kept whole and rethrown to the walker in the same place.
-    lister_->close(dir.dir);
+    reader_->close(dir.dir);
     std::lock_guard lock(failure_mutex_);
     if (!failure_) failure_ = std::current_exception();
     n->error = failed_otherwise;
@@ -386,18 +386,18 @@ listing* walk_engine::list_now(node* n, scratch& s) {
 }
 
 opened walk_engine::open_directory(node* n, scratch& s) {
-  // With a single handle to spare, or a lister that cannot open below a
+  // With a single handle to spare, or a reader that cannot open below a
   // parent: by the whole path.
-  if (whole_paths_) return lister_->open_path(path_of(n));
+  if (whole_paths_) return reader_->open_path(path_of(n));
   if (n->parent == nullptr) {
     if (root_error_ != 0) return {.error = root_error_};
-    return lister_->open_path(root_path_);
+    return reader_->open_path(root_path_);
   }
   listing* parent = n->parent->result;
-  if (parent->dir == directory_lister::no_handle) return open_by_chain(n, s);
-  const opened dir = lister_->open_below(parent->dir, n->name);
+  if (parent->dir == directory_reader::no_handle) return open_by_chain(n, s);
+  const opened dir = reader_->open_below(parent->dir, n->name);
   if (parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    lister_->close(parent->dir);
+    reader_->close(parent->dir);
     open_parents_.fetch_sub(1);
   }
   return dir;
@@ -410,8 +410,8 @@ opened walk_engine::open_by_chain(node* n, scratch& s) {
   for (const node* at = n; at->parent != nullptr; at = at->parent) s.chain.push_back(at);
   handle dir = root_handle_;
   for (auto at = s.chain.rbegin(); at != s.chain.rend(); ++at) {
-    const opened next = lister_->open_below(dir, (*at)->name);
-    if (dir != root_handle_) lister_->close(dir);
+    const opened next = reader_->open_below(dir, (*at)->name);
+    if (dir != root_handle_) reader_->close(dir);
     if (next.error != 0) return next;
     dir = next.dir;
   }
@@ -421,7 +421,7 @@ opened walk_engine::open_by_chain(node* n, scratch& s) {
 listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
   if (count == 0) {
-    lister_->close(dir);
+    reader_->close(dir);
     return nullptr;
   }
   const std::size_t nodes_bytes = sizeof(listing) + count * sizeof(node);
@@ -430,7 +430,7 @@ listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
   std::memcpy(names, s.names.data(), s.names.size());
   node* children = l->children();
   const bool root_ends_with_separator =
-      !root_path_.empty() && root_path_.back() == lister_->separator();
+      !root_path_.empty() && root_path_.back() == reader_->separator();
   const std::uint32_t separator = n->parent == nullptr && root_ends_with_separator ? 0 : 1;
   int openable = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -460,14 +460,14 @@ listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
   l->up = n->parent == nullptr ? nullptr : n->parent->result;
   if (l->up != nullptr) l->up->refs.fetch_add(1, std::memory_order_relaxed);
   l->next_unstarted = 0;
-  l->refs.store(1 + (listers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
+  l->refs.store(1 + (readers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
   l->unopened.store(openable, std::memory_order_relaxed);
-  l->dir = directory_lister::no_handle;
+  l->dir = directory_reader::no_handle;
   if (openable > 0 && !whole_paths_ && open_parents_.fetch_add(1) < parents_budget_) {
     l->dir = dir;
   } else {
     if (openable > 0 && !whole_paths_) open_parents_.fetch_sub(1);
-    lister_->close(dir);
+    reader_->close(dir);
   }
   return l;
 }
@@ -481,7 +481,7 @@ std::string walk_engine::path_of(const node* n) const {
   std::vector<std::string_view> names;
   for (const node* at = n; at->parent != nullptr; at = at->parent) names.push_back(at->name_view());
   std::string path = root_path_;
-  const char separator = lister_->separator();
+  const char separator = reader_->separator();
   for (auto at = names.rbegin(); at != names.rend(); ++at) {
     if (path.empty() || path.back() != separator) path += separator;
     path += *at;

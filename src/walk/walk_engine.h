@@ -1,7 +1,7 @@
 // The directory tree below one root, listed ahead of the walker by worker
 // threads and handed to it in exact pre-order.
 //
-// The walker (scan_tree, through directory_walk.h) goes through the tree one
+// The walker (scan_tree, through a directory_walk) goes through the tree one
 // directory at a time, depth first, exactly as a sequential walk would. Each
 // directory is a `node`; listing a node reads its subdirectories into a
 // `listing`. A listing whose children are still to be listed is pending:
@@ -17,15 +17,15 @@
 // kept in the node and thrown only when the walker reaches it, so the
 // records and the error are those of the sequential walk.
 //
-// Opening and reading one directory is the platform's directory_lister.
+// Opening and reading one directory is the platform's directory_reader.
 // Where it can, a directory is opened below its parent's open handle (one
 // path lookup step, no limit on the length of a path); a parent stays open
 // until its last subdirectory has been opened, as many parents at once as
-// the lister's plan allows, and beyond that a directory is opened name by
-// name from the root. A lister that opens by whole paths only (or a plan
+// the reader's plan allows, and beyond that a directory is opened name by
+// name from the root. A reader that opens by whole paths only (or a plan
 // with no handle to spare) gets every directory by its whole path. Names
 // beginning with "." are never listed (the walk skips them), and a
-// subdirectory the lister says not to enter is listed but never entered.
+// subdirectory the reader says not to enter is listed but never entered.
 #pragma once
 
 #include <atomic>
@@ -41,8 +41,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/path_length.h"
-#include "walk/directory_lister.h"
+#include "platform/path_limit.h"
+#include "walk/directory_reader.h"
 
 namespace leap {
 
@@ -60,13 +60,13 @@ struct node {
   std::uint32_t index = 0;  // among its parent's subdirectories
   std::uint32_t depth = 0;  // the root's is 0
   std::atomic<std::uint8_t> state{unclaimed};
-  // Listed as empty, never opened: the lister said not to enter it, or its
+  // Listed as empty, never opened: the reader said not to enter it, or its
   // path is beyond walk_options::longest_path.
   bool not_entered = false;
-  // A failure that ends the walk when reached: the lister's code, or one of
+  // A failure that ends the walk when reached: the reader's code, or one of
   // the engine's own below 0.
   int error = 0;
-  const void* marks = nullptr;  // what the lister gave with it
+  const void* marks = nullptr;  // what the reader gave with it
   listing* result = nullptr;    // null: no subdirectories (or not listed)
 
   std::string_view name_view() const { return {name, name_size}; }
@@ -100,7 +100,7 @@ struct walk_options {
 
 class walk_engine {
  public:
-  walk_engine(std::string root, walk_options options, std::unique_ptr<directory_lister> lister);
+  walk_engine(std::string root, walk_options options, std::unique_ptr<directory_reader> reader);
   ~walk_engine();
   walk_engine(const walk_engine&) = delete;
   walk_engine& operator=(const walk_engine&) = delete;
@@ -145,27 +145,27 @@ class walk_engine {
   listing* list(node* n, scratch& s);
   listing* list_now(node* n, scratch& s);
   void publish(node* n);
-  directory_lister::opened open_directory(node* n, scratch& s);
-  directory_lister::opened open_by_chain(node* n, scratch& s);
-  listing* make_listing(directory_lister::handle dir, node* n, scratch& s);
+  directory_reader::opened open_directory(node* n, scratch& s);
+  directory_reader::opened open_by_chain(node* n, scratch& s);
+  listing* make_listing(directory_reader::handle dir, node* n, scratch& s);
   bool too_far_ahead() const;
   void release(listing* l);
   void free_everything();
 
   const std::string root_path_;
   const walk_options options_;
-  const std::unique_ptr<directory_lister> lister_;
+  const std::unique_ptr<directory_reader> reader_;
   node root_;
   // Kept for the directories that cannot be opened below their parent.
-  directory_lister::handle root_handle_ = directory_lister::no_handle;
+  directory_reader::handle root_handle_ = directory_reader::no_handle;
   int root_error_ = 0;
   int parents_budget_ = 0;    // parents' handles that may stay open at once
   bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
-  int listers_ = 1;           // the walker and the workers it was planned with, at most
+  int readers_ = 1;           // the walker and the workers it was planned with, at most
   // Workers the plan leaves room for beyond those running; guarded by mutex_
   // (read without it only as a hint).
   std::atomic<int> more_workers_{0};
-  std::atomic<int> running_listers_{1};  // the walker and the workers started
+  std::atomic<int> running_readers_{1};  // the walker and the workers started
 
   std::atomic<int> open_parents_{0};
   std::atomic<std::int64_t> listed_{0};

@@ -37,7 +37,7 @@ struct frame_glyphs {
   std::string_view top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
 };
 
-// What read_char gives, between keys, when the screen must be laid out and
+// What get_char gives, between keys, when the screen must be laid out and
 // drawn anew; never a character code.
 inline constexpr int kRedraw = -1;
 
@@ -109,7 +109,7 @@ class display {
   // keys, a screen that changed size, or that the user asked to have drawn
   // again (Ctrl-L on a terminal), gives kRedraw: the windows are to be laid
   // out and drawn anew.
-  virtual int read_char() = 0;
+  virtual int get_char() = 0;
 };
 
 }  // namespace leap

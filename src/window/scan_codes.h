@@ -1,5 +1,5 @@
 // The PC keyboard's scan codes for the keys without a character code: what
-// read_char() gives after its 0 (display.h). Every keyboard backend (the
+// get_char() gives after its 0 (display.h). Every keyboard backend (the
 // terminal's key sequences, the Windows console's key records, the simulated
 // PC) speaks them, and read_key turns them into key values.
 #pragma once

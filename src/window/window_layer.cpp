@@ -330,7 +330,7 @@ extent window_layer::screen_size() { return device_.size(); }
 
 int window_layer::get_char() {
   if (grid_ != nullptr) device_.show(*grid_);
-  return device_.read_char();
+  return device_.get_char();
 }
 
 }  // namespace leap

@@ -34,33 +34,33 @@ const terminal_kind kKinds[] = {
      "\tbel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"},
 };
 
-class DumbTerminal : public ::testing::TestWithParam<terminal_kind> {
+class DumbTerminal : public testing::TestWithParam<terminal_kind> {
  protected:
   DumbTerminal() : tree_({"one/common-a", "two/common-b", "unique-target"}) {}
 
   void SetUp() override {
     if (GetParam().terminfo_source == nullptr) return;
-    testing::write_file(terminfo_ / "entry.src", GetParam().terminfo_source);
-    const auto tic = testing::run_command(
+    test_support::write_file(terminfo_ / "entry.src", GetParam().terminfo_source);
+    const auto tic = test_support::run_command(
         {"/bin/sh", "-c", "exec tic -o \"$0\" \"$1\"", terminfo_.path(), terminfo_ / "entry.src"});
     if (tic.status != 0) GTEST_SKIP() << "tic cannot compile the entry: " << tic.err;
   }
 
-  std::unique_ptr<testing::pty_terminal> start(const std::string& args) {
-    testing::pty_options options;
+  std::unique_ptr<test_support::pty_terminal> start(const std::string& args) {
+    test_support::pty_options options;
     options.environment = tree_.environment(LEAP_BINARY);
     options.environment.push_back(std::string("TERM=") + GetParam().term);
     if (GetParam().terminfo_source != nullptr) {
       options.environment.push_back("TERMINFO=" + terminfo_.path());
     }
     options.working_directory = tree_.top();
-    return std::make_unique<testing::pty_terminal>(
+    return std::make_unique<test_support::pty_terminal>(
         std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" " + args + " > stdout", LEAP_BINARY},
         options);
   }
 
-  testing::listed_tree tree_;
-  testing::temp_dir terminfo_;
+  test_support::listed_tree tree_;
+  test_support::temp_dir terminfo_;
 };
 
 TEST_P(DumbTerminal, TheListIsError1201SayingWhyWithNoEscapeSequence) {
@@ -72,7 +72,7 @@ TEST_P(DumbTerminal, TheListIsError1201SayingWhyWithNoEscapeSequence) {
             std::string::npos)
       << t->output();
   EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << t->output();
-  EXPECT_EQ(testing::read_file(tree_ / "stdout"), "");
+  EXPECT_EQ(test_support::read_file(tree_ / "stdout"), "");
 }
 
 TEST_P(DumbTerminal, OneMatchChangesAndTheBannerIsPlainText) {
@@ -80,10 +80,10 @@ TEST_P(DumbTerminal, OneMatchChangesAndTheBannerIsPlainText) {
   EXPECT_EQ(t->wait_exit(), 0);
   EXPECT_TRUE(t->shows("LEAP - Directory changer v1.0")) << t->screen_text();
   EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << t->output();
-  EXPECT_EQ(testing::read_file(tree_ / "stdout"), tree_ / "unique-target" + "\n");
+  EXPECT_EQ(test_support::read_file(tree_ / "stdout"), tree_ / "unique-target" + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, DumbTerminal, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Terminals, DumbTerminal, testing::ValuesIn(kKinds),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kTitle = "Select directory or press ESC to cancel";
 constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 
-class LeapInTerminal : public ::testing::Test {
+class LeapInTerminal : public testing::Test {
  protected:
   LeapInTerminal()
       : tree_({"alpha", "alpha/common-one", "beta", "beta/common-two", "gamma",
@@ -25,22 +25,23 @@ class LeapInTerminal : public ::testing::Test {
 
   // Runs leap with `args` in the tree's top directory, its standard output
   // going to the file "stdout" there, as the shell function would read it.
-  std::unique_ptr<testing::pty_terminal> start(const std::string& args, bool stdout_to_file = true,
-                                               int rows = 24, int cols = 80) {
-    testing::pty_options options;
+  std::unique_ptr<test_support::pty_terminal> start(const std::string& args,
+                                                    bool stdout_to_file = true, int rows = 24,
+                                                    int cols = 80) {
+    test_support::pty_options options;
     options.rows = rows;
     options.cols = cols;
     options.environment = tree_.environment(LEAP_BINARY);
     options.working_directory = tree_.top();
     const std::string redirect = stdout_to_file ? " > stdout" : "";
-    return std::make_unique<testing::pty_terminal>(
+    return std::make_unique<test_support::pty_terminal>(
         std::vector<std::string>{"/bin/sh", "-c", std::string("exec \"$0\" ") + args + redirect,
                                  LEAP_BINARY},
         options);
   }
-  std::string printed() const { return testing::read_file(tree_ / "stdout"); }
+  std::string printed() const { return test_support::read_file(tree_ / "stdout"); }
 
-  testing::listed_tree tree_;
+  test_support::listed_tree tree_;
 };
 
 TEST_F(LeapInTerminal, SeveralMatchesOpenTheFramedListAndDownEnterChoosesTheSecond) {
@@ -154,7 +155,7 @@ TEST_F(LeapInTerminal, ANarrowTerminalShowsTheEndOfWidePaths) {
 TEST_F(LeapInTerminal, ATerminalTooSmallForTheListIsError1201) {
   auto t = start("common 2>stderr", true, 2);
   EXPECT_EQ(t->wait_exit(), 1201 % 256);
-  const std::string report = testing::read_file(tree_ / "stderr");
+  const std::string report = test_support::read_file(tree_ / "stderr");
   EXPECT_NE(report.find("1201"), std::string::npos) << report;
   EXPECT_NE(report.find("too small"), std::string::npos) << report;
   EXPECT_EQ(printed(), "");
@@ -172,7 +173,7 @@ TEST_F(LeapInTerminal, WithoutATerminalTheListIsError1201) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1201 % 256);
-  const std::string report = testing::read_file(tree_ / "stderr");
+  const std::string report = test_support::read_file(tree_ / "stderr");
   EXPECT_NE(report.find("1201"), std::string::npos) << report;
   EXPECT_NE(report.find("no terminal"), std::string::npos) << report;
   EXPECT_EQ(printed(), "");

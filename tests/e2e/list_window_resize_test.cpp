@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kCorner = "┌";
 constexpr const char* kBottomCorner = "└";
 
-class ListWindowResize : public ::testing::Test {
+class ListWindowResize : public testing::Test {
  protected:
   ListWindowResize() : tree_(thirty_dirs()) {}
 
@@ -27,13 +27,13 @@ class ListWindowResize : public ::testing::Test {
 
   // Runs `leap entry-` (30 matches) in a terminal of the given size, its
   // standard output to the file "stdout" as the shell function reads it.
-  std::unique_ptr<testing::pty_terminal> start(int rows, int cols) {
-    testing::pty_options options;
+  std::unique_ptr<test_support::pty_terminal> start(int rows, int cols) {
+    test_support::pty_options options;
     options.rows = rows;
     options.cols = cols;
     options.environment = tree_.environment(LEAP_BINARY);
     options.working_directory = tree_.top();
-    return std::make_unique<testing::pty_terminal>(
+    return std::make_unique<test_support::pty_terminal>(
         std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" entry- > stdout", LEAP_BINARY},
         options);
   }
@@ -42,7 +42,7 @@ class ListWindowResize : public ::testing::Test {
   struct frame {
     int top = -1, left = -1, bottom = -1, right = -1;
   };
-  static frame find_frame(const testing::pty_terminal& t) {
+  static frame find_frame(const test_support::pty_terminal& t) {
     frame f;
     for (int r = 0; r < t.rows() && f.top < 0; ++r) {
       for (int k = 0; k < t.cols(); ++k) {
@@ -62,7 +62,7 @@ class ListWindowResize : public ::testing::Test {
     return f;
   }
   // The highlighted entry's name ("entry-17"), or "" when none shows.
-  static std::string highlighted(const testing::pty_terminal& t) {
+  static std::string highlighted(const test_support::pty_terminal& t) {
     const frame f = find_frame(t);
     if (f.bottom < 0) return "";
     for (int r = f.top + 1; r < f.bottom; ++r) {
@@ -75,7 +75,7 @@ class ListWindowResize : public ::testing::Test {
   }
   // Waits until the window stands within a terminal of rows x cols (after
   // the program has drawn it again for that size).
-  static bool wait_for_window_within(testing::pty_terminal& t, int rows, int cols) {
+  static bool wait_for_window_within(test_support::pty_terminal& t, int rows, int cols) {
     return t.wait_until([&] {
       const frame f = find_frame(t);
       return f.bottom >= 0 && f.right >= 0 && f.bottom < rows && f.right < cols &&
@@ -83,13 +83,13 @@ class ListWindowResize : public ::testing::Test {
     });
   }
 
-  testing::listed_tree tree_;
+  test_support::listed_tree tree_;
 };
 
 TEST_F(ListWindowResize, ShrunkAndGrownItKeepsTheSameEntryHighlightedAndEnterTakesIt) {
   auto t = start(24, 80);
   ASSERT_TRUE(wait_for_window_within(*t, 24, 80)) << t->screen_text();
-  EXPECT_EQ(find_frame(*t).bottom - find_frame(*t).top - 1, 18);  // the Part's 18 rows
+  EXPECT_EQ(find_frame(*t).bottom - find_frame(*t).top - 1, 18);  // the chooser's 18 rows
   for (int i = 0; i < 12; ++i) t->send("\x1b[B");                 // entry-22, on row 12 of 18
   ASSERT_TRUE(t->wait_until([&] { return highlighted(*t) == "entry-22"; })) << t->screen_text();
 
@@ -113,7 +113,7 @@ TEST_F(ListWindowResize, ShrunkAndGrownItKeepsTheSameEntryHighlightedAndEnterTak
 
   t->send("\r");
   EXPECT_EQ(t->wait_exit(), 0);
-  EXPECT_EQ(testing::read_file(tree_ / "stdout"), tree_ / "entry-22" + "\n");
+  EXPECT_EQ(test_support::read_file(tree_ / "stdout"), tree_ / "entry-22" + "\n");
 }
 
 TEST_F(ListWindowResize, ATerminalTooSmallShowsNothingUntilItGrowsAndTakesNoPick) {
@@ -131,14 +131,14 @@ TEST_F(ListWindowResize, ATerminalTooSmallShowsNothingUntilItGrowsAndTakesNoPick
   EXPECT_EQ(t->screen_text(), "\n\n");
   t->send("\r\x1b[B");  // nothing to choose from while nothing shows
   // Time to read the keys before the next resize, which would be acted on first.
-  t->wait_until([] { return false; }, testing::pty_terminal::duration(200));
+  t->wait_until([] { return false; }, test_support::pty_terminal::duration(200));
   t->resize(24, 80);
   ASSERT_TRUE(wait_for_window_within(*t, 24, 80)) << t->screen_text();
   EXPECT_FALSE(t->exited());
   EXPECT_EQ(highlighted(*t), "entry-12");
   t->send("\r");
   EXPECT_EQ(t->wait_exit(), 0);
-  EXPECT_EQ(testing::read_file(tree_ / "stdout"), tree_ / "entry-12" + "\n");
+  EXPECT_EQ(test_support::read_file(tree_ / "stdout"), tree_ / "entry-12" + "\n");
 }
 
 TEST_F(ListWindowResize, CtrlLDrawsTheWholeScreenAgain) {
@@ -157,7 +157,7 @@ TEST_F(ListWindowResize, CtrlLDrawsTheWholeScreenAgain) {
   })) << t->screen_text();
   t->send("\r");
   EXPECT_EQ(t->wait_exit(), 0);
-  EXPECT_EQ(testing::read_file(tree_ / "stdout"), tree_ / "entry-11" + "\n");
+  EXPECT_EQ(test_support::read_file(tree_ / "stdout"), tree_ / "entry-11" + "\n");
 }
 
 }  // namespace

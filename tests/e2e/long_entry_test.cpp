@@ -17,7 +17,7 @@ constexpr const char* kTime = "/usr/bin/time";
 
 TEST(LongEntry, ShowingItTakesMemoryForTheRowNotForTheEntry) {
   if (::access(kTime, X_OK) != 0) GTEST_SKIP() << kTime << " (GNU time) is not installed";
-  const testing::listed_tree tree({"alpha"});
+  const test_support::listed_tree tree({"alpha"});
   const std::string list = tree.cache_home() + "/leap/" +
                            posix::escape_mount_point(posix::mount_point_of(tree.top())) +
                            "_drive.dat";
@@ -26,17 +26,17 @@ TEST(LongEntry, ShowingItTakesMemoryForTheRowNotForTheEntry) {
     std::ofstream out(list, std::ios::app | std::ios::binary);
     out << "directories(\"/" << std::string(kEntryBytes - 4, 'x') << "end\")\r\n";
   }
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
   options.working_directory = tree.top();
-  testing::pty_terminal t(
+  test_support::pty_terminal t(
       {"/bin/sh", "-c", "exec \"$0\" -f %M -o rss \"$1\" >stdout", kTime, LEAP_BINARY}, options);
   ASSERT_TRUE(t.wait_for_text("xxxend")) << t.screen_text();
   t.send("\x1b");
   ASSERT_EQ(t.wait_exit(), 0);
   // The list is mapped (100 MB) and its entries copied (100 MB); the rest
   // is a small constant. Cutting the row from the whole entry took 2.3 GB.
-  const long peak_kb = std::stol(testing::read_file(tree / "rss"));
+  const long peak_kb = std::stol(test_support::read_file(tree / "rss"));
   EXPECT_LT(peak_kb, 600L * 1024) << "peak resident memory " << peak_kb << " kB";
 }
 

@@ -20,13 +20,13 @@ constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 
 // A small file system of its own, so that "/RR" walks only it: a chain of
 // directories, the last two with paths wider than 80 columns.
-class ProgressLine : public ::testing::Test {
+class ProgressLine : public testing::Test {
  protected:
   void SetUp() override {
-    testing::make_directories(top_ / "drive");
+    test_support::make_directories(top_ / "drive");
     mount_.emplace(top_ / "drive", "1m");
     if (!mount_->mounted()) GTEST_SKIP() << mount_->why_not();
-    testing::make_directories(deepest());
+    test_support::make_directories(deepest());
   }
   std::string drive() const { return top_ / "drive"; }
   // The last directory the walk meets, the end of the only chain.
@@ -41,12 +41,12 @@ class ProgressLine : public ::testing::Test {
   // The names in the list files' folder: none while no list was written.
   std::vector<std::string> list_files() const {
     const std::string folder = top_ / "cache/leap";
-    return std::filesystem::exists(folder) ? testing::list_names(folder)
+    return std::filesystem::exists(folder) ? test_support::list_names(folder)
                                            : std::vector<std::string>{};
   }
 
-  testing::temp_dir top_;
-  std::optional<testing::tmpfs_mount> mount_;
+  test_support::temp_dir top_;
+  std::optional<test_support::tmpfs_mount> mount_;
 };
 
 // `side` x `side` directories below `root`.
@@ -62,16 +62,16 @@ void make_wide_tree(const std::string& root, int side) {
 }
 
 TEST_F(ProgressLine, OnATerminalItIsGoneFromTheScreenWhenTheRunEnds) {
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment = environment();
   options.working_directory = drive();
-  testing::pty_terminal t(
+  test_support::pty_terminal t(
       {"/bin/sh", "-c", "exec \"$0\" target /rr > " + top_ / "stdout", LEAP_BINARY}, options);
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
   EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
   EXPECT_TRUE(t.shows(kBanner)) << t.screen_text();
-  EXPECT_EQ(testing::read_file(top_ / "stdout"), deepest() + "\n");
+  EXPECT_EQ(test_support::read_file(top_ / "stdout"), deepest() + "\n");
 }
 
 // A walk of 62,500 directories lasts long enough (a tenth of a second or
@@ -97,11 +97,11 @@ TEST_F(ProgressLine, ASignalThatEndsTheWalkClearsItToo) {
   };
   for (const ending& e : endings) {
     SCOPED_TRACE(e.name);
-    testing::pty_options options;
+    test_support::pty_options options;
     options.environment = environment();
     options.environment.push_back(std::string("TERM=") + e.term);
     options.working_directory = drive();
-    testing::pty_terminal t({LEAP_BINARY, "/rr"}, options);
+    test_support::pty_terminal t({LEAP_BINARY, "/rr"}, options);
     const termios found = t.initial_modes();
     ASSERT_TRUE(t.wait_for_text("Searching..")) << t.screen_text();
     if (e.keys != nullptr) {
@@ -113,22 +113,22 @@ TEST_F(ProgressLine, ASignalThatEndsTheWalkClearsItToo) {
     EXPECT_EQ(list_files(), std::vector<std::string>{}) << "the walk ended before the signal";
     // Not even its tail: a typed Ctrl-C is echoed as "^C" over its first letters.
     EXPECT_FALSE(t.shows("arching..")) << t.screen_text();
-    EXPECT_TRUE(testing::same_modes(t.modes(), found));
+    EXPECT_TRUE(test_support::same_modes(t.modes(), found));
   }
 }
 
 // A save that fails after the walk (its disk full) ends with the error
 // report where the progress line stood.
 TEST_F(ProgressLine, AnErrorReportAfterTheWalkTakesItsPlace) {
-  testing::make_directories(top_ / "cache");
-  testing::tmpfs_mount cache(top_ / "cache", "64k");
+  test_support::make_directories(top_ / "cache");
+  test_support::tmpfs_mount cache(top_ / "cache", "64k");
   ASSERT_TRUE(cache.mounted()) << cache.why_not();
-  testing::make_directories(top_ / "cache/leap");
-  testing::write_file(top_ / "cache/filler", std::string(64 * 1024, 'f'));
-  testing::pty_options options;
+  test_support::make_directories(top_ / "cache/leap");
+  test_support::write_file(top_ / "cache/filler", std::string(64 * 1024, 'f'));
+  test_support::pty_options options;
   options.environment = environment();
   options.working_directory = drive();
-  testing::pty_terminal t(
+  test_support::pty_terminal t(
       {"/bin/sh", "-c", "exec \"$0\" target /rr > " + top_ / "stdout", LEAP_BINARY}, options);
   EXPECT_EQ(t.wait_exit(), 1112 % 256) << t.screen_text();  // the disk is full
   EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
@@ -138,10 +138,10 @@ TEST_F(ProgressLine, AnErrorReportAfterTheWalkTakesItsPlace) {
 
 // `leap --update` from a terminal shows the walk the same way, and nothing else.
 TEST_F(ProgressLine, UpdateOnATerminalShowsItWhileWalkingAndLeavesNoBanner) {
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment = environment();
   options.working_directory = drive();
-  testing::pty_terminal t({LEAP_BINARY, "--update"}, options);
+  test_support::pty_terminal t({LEAP_BINARY, "--update"}, options);
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
   EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
@@ -149,8 +149,8 @@ TEST_F(ProgressLine, UpdateOnATerminalShowsItWhileWalkingAndLeavesNoBanner) {
 }
 
 TEST_F(ProgressLine, WithoutATerminalOnlyTheLastIsWrittenAsOneLineOf80Columns) {
-  const testing::command_result r =
-      testing::run_command({LEAP_BINARY, "target", "/rr"}, environment(), drive());
+  const test_support::command_result r =
+      test_support::run_command({LEAP_BINARY, "target", "/rr"}, environment(), drive());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, deepest() + "\n");
   const std::string last = ("Searching.." + deepest()).substr(0, 80);

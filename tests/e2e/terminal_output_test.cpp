@@ -17,18 +17,18 @@ constexpr const char* kHint = "your shell stays put";
 
 // Runs leap with `args` in the tree's top directory, standard output the
 // terminal itself unless `redirect` says otherwise.
-std::unique_ptr<testing::pty_terminal> start(const testing::listed_tree& tree,
-                                             const std::string& args,
-                                             const std::string& redirect = "") {
-  testing::pty_options options;
+std::unique_ptr<test_support::pty_terminal> start(const test_support::listed_tree& tree,
+                                                  const std::string& args,
+                                                  const std::string& redirect = "") {
+  test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
   options.working_directory = tree.top();
-  return std::make_unique<testing::pty_terminal>(
+  return std::make_unique<test_support::pty_terminal>(
       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" " + args + redirect, LEAP_BINARY},
       options);
 }
 
-int row_showing(const testing::pty_terminal& t, const std::string& text) {
+int row_showing(const test_support::pty_terminal& t, const std::string& text) {
   for (int row = 0; row < t.rows(); ++row) {
     if (t.row_text(row).find(text) != std::string::npos) return row;
   }
@@ -36,7 +36,7 @@ int row_showing(const testing::pty_terminal& t, const std::string& text) {
 }
 
 TEST(TerminalOutput, TheBannerStandsAboveThePathAndThePathAboveTheHint) {
-  const testing::listed_tree tree({"unique-target"});
+  const test_support::listed_tree tree({"unique-target"});
   auto t = start(tree, "unique");
   ASSERT_EQ(t->wait_exit(), 0) << t->screen_text();
   const int banner = row_showing(*t, kBanner);
@@ -50,7 +50,7 @@ TEST(TerminalOutput, TheBannerStandsAboveThePathAndThePathAboveTheHint) {
 TEST(TerminalOutput, ADirectoryNameCannotSendEscapeSequencesToTheTerminal) {
   const std::string retitle = "k7esc\x1b]0;pwned\x07";
   const std::string clear = "k7clr\x1b[2J\x1b[H";
-  const testing::listed_tree tree({retitle, clear});
+  const test_support::listed_tree tree({retitle, clear});
   for (const auto& [name, shown] : {std::pair{retitle, std::string("k7esc\\e]0;pwned\\x07")},
                                     std::pair{clear, std::string("k7clr\\e[2J\\e[H")}}) {
     SCOPED_TRACE(shown);
@@ -64,10 +64,10 @@ TEST(TerminalOutput, ADirectoryNameCannotSendEscapeSequencesToTheTerminal) {
 
 TEST(TerminalOutput, APipeOrAFileGetsThePathByteForByte) {
   const std::string name = "k7esc\x1b]0;pwned\x07";
-  const testing::listed_tree tree({name});
+  const test_support::listed_tree tree({name});
   auto t = start(tree, "k7esc", " > stdout");
   ASSERT_EQ(t->wait_exit(), 0) << t->screen_text();
-  EXPECT_EQ(testing::read_file(tree / "stdout"), tree / name + "\n");
+  EXPECT_EQ(test_support::read_file(tree / "stdout"), tree / name + "\n");
 }
 
 }  // namespace

@@ -85,18 +85,18 @@ class wine_drive {
 
   std::string prefix_;
   std::string devices_;
-  testing::temp_dir folder_;
+  test_support::temp_dir folder_;
   char letter_ = 0;
 };
 
-class WineConsole : public ::testing::Test {
+class WineConsole : public testing::Test {
  protected:
   void SetUp() override {
     if (std::string(LEAP_WINDOWS_PROGRAM).empty()) GTEST_SKIP() << "no Windows build named";
     ASSERT_TRUE(drive_.claimed()) << "no free drive letter in " << LEAP_WINE_PREFIX;
     for (const char* dir : {"alpha", "alpha/common-one", "beta", "beta/common-two", "gamma",
                             "gamma/common-xyzzy", "unique-target"}) {
-      testing::make_directories(drive_ / dir);
+      test_support::make_directories(drive_ / dir);
     }
   }
 
@@ -106,25 +106,25 @@ class WineConsole : public ::testing::Test {
   // drive's root as its current directory (wine's own "start /d" fails now
   // and then under load, before the program runs). Wine gives the program
   // the terminal as its console only while standard error is that terminal.
-  std::unique_ptr<testing::pty_terminal> start(const std::string& args) {
+  std::unique_ptr<test_support::pty_terminal> start(const std::string& args) {
     return start(drive_, args);
   }
-  static std::unique_ptr<testing::pty_terminal> start(const wine_drive& drive,
-                                                      const std::string& args) {
-    testing::pty_options options;
+  static std::unique_ptr<test_support::pty_terminal> start(const wine_drive& drive,
+                                                           const std::string& args) {
+    test_support::pty_options options;
     options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "WINEDEBUG=-all",
                            std::string("WINEPREFIX=") + LEAP_WINE_PREFIX};
     std::string program = std::string("Z:") + LEAP_WINDOWS_PROGRAM;
     for (char& c : program) c = c == '/' ? '\\' : c;
     const std::string command = "cd '" + (drive / "") + "' && exec wine '" + program + "' " + args +
                                 " > '" + (drive / "stdout") + "'";
-    return std::make_unique<testing::pty_terminal>(
+    return std::make_unique<test_support::pty_terminal>(
         std::vector<std::string>{"/bin/sh", "-c", command}, options);
   }
-  std::string printed() const { return testing::read_file(drive_ / "stdout"); }
+  std::string printed() const { return test_support::read_file(drive_ / "stdout"); }
 
   // The list of the three "common" directories, fully drawn.
-  std::unique_ptr<testing::pty_terminal> list_of_three(const std::string& args) {
+  std::unique_ptr<test_support::pty_terminal> list_of_three(const std::string& args) {
     auto t = start(args);
     EXPECT_TRUE(t->wait_until([&] { return t->cell(7, 3).text == "└"; }, kFirstStart))
         << t->screen_text();
@@ -132,7 +132,7 @@ class WineConsole : public ::testing::Test {
   }
 
   // Whether a window's bottom frame row is drawn below row `top`.
-  static bool window_drawn(const testing::pty_terminal& t, int top) {
+  static bool window_drawn(const test_support::pty_terminal& t, int top) {
     for (int row = top + 2; row < t.rows(); ++row) {
       if (t.cell(row, 3).text == "└") return true;
     }
@@ -140,7 +140,7 @@ class WineConsole : public ::testing::Test {
   }
 
   // The first start of wine in a prefix takes seconds.
-  static constexpr testing::pty_terminal::duration kFirstStart{60000};
+  static constexpr test_support::pty_terminal::duration kFirstStart{60000};
 
   wine_drive drive_{LEAP_WINE_PREFIX};
 };
@@ -215,9 +215,9 @@ TEST_F(WineConsole, OnAFloppyDriveLeapAloneWalksAfreshAndKeepsNoList) {
     SCOPED_TRACE(letter);
     wine_drive floppy(LEAP_WINE_PREFIX, letter, letter);
     ASSERT_TRUE(floppy.claimed()) << letter << ": held in " << LEAP_WINE_PREFIX;
-    for (const char* dir : {"disk", "docs"}) testing::make_directories(floppy / dir);
+    for (const char* dir : {"disk", "docs"}) test_support::make_directories(floppy / dir);
     for (const char* added : {"", "added-later"}) {
-      if (*added != '\0') testing::make_directories(floppy / added);
+      if (*added != '\0') test_support::make_directories(floppy / added);
       auto t = start(floppy, "");
       ASSERT_TRUE(t->wait_until([&] { return window_drawn(*t, 3); }, kFirstStart))
           << t->screen_text();
@@ -237,7 +237,8 @@ TEST_F(WineConsole, CtrlCDuringTheWalkEndsTheRunWithTheProgressLineCleared) {
   // Enough directories that the walk is still going when Ctrl-C arrives.
   for (int a = 0; a < 40; ++a) {
     for (int b = 0; b < 100; ++b) {
-      testing::make_directories(drive_ / ("wide-" + std::to_string(a) + "/d" + std::to_string(b)));
+      test_support::make_directories(drive_ /
+                                     ("wide-" + std::to_string(a) + "/d" + std::to_string(b)));
     }
   }
   auto t = start("/rr nothing-matches-this");

@@ -24,7 +24,7 @@ const std::string kBanner3 = std::string(47, ' ') + "Report bugs: see the README
 
 // A PC whose prompt has just taken the command: "C:\>leap ..." on row 0,
 // the cursor at the start of row 1 in the colours of the prompt.
-class ChooseDirectory : public ::testing::Test {
+class ChooseDirectory : public testing::Test {
  protected:
   ChooseDirectory() : screen_(display_), p_{dos_, dos_, chars_, screen_} {
     for (const char* dir : {"C:\\DOS", "C:\\DOS\\UTIL", "C:\\OLDDOS", "D:\\WORK"}) {
@@ -178,7 +178,7 @@ TEST_F(ChooseDirectory, RootAndAnotherDriveBecomeCurrent) {
 TEST_F(ChooseDirectory, VanishedDirectoryIs7003AfterTheBannerWithTheDriveSetBack) {
   dos_.set_current_directory("C:\\DOS");
   store({"D:\\GONE"});
-  testing::expect_run_error(7003, [&] { choose_directory(p_, store_, "GONE"); }, {"D:\\GONE"});
+  test_support::expect_run_error(7003, [&] { choose_directory(p_, store_, "GONE"); }, {"D:\\GONE"});
   EXPECT_EQ(written().at(1), kBanner1);
   EXPECT_EQ(dos_.current_directory(), "C:\\DOS");
   EXPECT_EQ(dos_.current_directory_of('D'), "D:\\");
@@ -186,7 +186,7 @@ TEST_F(ChooseDirectory, VanishedDirectoryIs7003AfterTheBannerWithTheDriveSetBack
 
 TEST_F(ChooseDirectory, DriveBeyondTheLastIs1108WithNothingChanged) {
   store({"Q:\\UTIL"});
-  testing::expect_run_error(1108, [&] { choose_directory(p_, store_, "UTIL"); });
+  test_support::expect_run_error(1108, [&] { choose_directory(p_, store_, "UTIL"); });
   EXPECT_EQ(dos_.current_directory(), "C:\\");
 }
 

@@ -124,9 +124,9 @@ TEST(Dispatch, AnArgumentWithoutAListIsFileNotFound) {
   pc.dos.set_current_directory("A:\\");
   record_store store;
   store.append_record(record_kind::path, "C:\\LEAP\\");
-  testing::expect_run_error(error_number::file_not_found,
-                            [&] { dispatch_command(pc.p, store, "DOS"); },
-                            {"C:\\LEAP\\A_drive.dat"});
+  test_support::expect_run_error(error_number::file_not_found,
+                                 [&] { dispatch_command(pc.p, store, "DOS"); },
+                                 {"C:\\LEAP\\A_drive.dat"});
   EXPECT_FALSE(logged(pc.dos, "search A:\\*.*"));
 }
 

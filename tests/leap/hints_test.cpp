@@ -1,4 +1,4 @@
-// The advice a run gives where the design says nothing: the text of each
+// The advice a run gives where the run would otherwise say nothing: the text of each
 // hint, and that the run hands it to the platform (which on the PC shows
 // none) only where it applies.
 #include "leap/hints.h"

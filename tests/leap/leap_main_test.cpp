@@ -1,4 +1,4 @@
-// One whole run on the simulated PC: the command tail, the home directory,
+// One whole run on the simulated PC: the command tail, the list folder,
 // and how a run ends, normally or through the error report.
 #include "leap/leap_main.h"
 
@@ -158,7 +158,7 @@ TEST(Run, MemoryThatRunsOutIsError1002) {
   struct no_memory final : process {
     std::string command_line() override { throw std::bad_alloc(); }
     program_location_info program_location() override { return {}; }
-    void prepare_home_directory(const std::string&) override {}
+    void prepare_list_folder(const std::string&) override {}
     void hand_over_directory(const std::string&) override {}
     void print_listed_path(std::string_view) override {}
     void finish_listing() override {}

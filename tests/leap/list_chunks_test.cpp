@@ -140,7 +140,7 @@ std::vector<std::pair<std::string, std::string>> bad_files() {
   return files;
 }
 
-class ListChunks : public ::testing::Test {
+class ListChunks : public testing::Test {
  protected:
   // Every way of cutting the file that matters: at every byte into two
   // chunks (every few bytes in a long file), into 1 to 9 even chunks, and at

@@ -31,10 +31,10 @@ struct simulated_files {
 };
 
 // The list file is a real file of the platform the tests run on.
-using real_files = testing::platform_list_files;
+using real_files = test_support::platform_list_files;
 
 template <typename Files>
-class ListFile : public ::testing::Test {
+class ListFile : public testing::Test {
  protected:
   Files files;
 
@@ -54,7 +54,7 @@ class ListFile : public ::testing::Test {
   }
 };
 
-using Implementations = ::testing::Types<simulated_files, real_files>;
+using Implementations = testing::Types<simulated_files, real_files>;
 class ImplementationNames {
  public:
   template <typename T>
@@ -169,7 +169,7 @@ TYPED_TEST(ListFile, AMalformedLineStopsTheLoadWithItsError) {
     // an unclosed path if the parser read beyond its line.
     this->files.put("directories(\"FIRST\")\r\n" + c.bad_line + "\r\ndirectories(\"\")\")\r\n");
     record_store store;
-    testing::expect_run_error(
+    test_support::expect_run_error(
         c.number, [&] { load_directory_list(this->files.fs(), store, this->files.name()); },
         {this->files.name(), "line 2"});
     EXPECT_EQ(this->texts(store), std::vector<std::string>{"FIRST"});
@@ -194,7 +194,7 @@ TYPED_TEST(ListFile, ALargeFileLoadsAsItsLinesSay) {
   ASSERT_GT(bytes.size(), 3'000'000u);
   this->files.put(bytes);
   record_store store;
-  testing::expect_run_error(
+  test_support::expect_run_error(
       error_number::no_closing_parenthesis,
       [&] { load_directory_list(this->files.fs(), store, this->files.name()); },
       {"line " + std::to_string(bad_line) + " "});
@@ -211,8 +211,8 @@ TYPED_TEST(ListFile, ALargeFileLoadsAsItsLinesSay) {
 
 TYPED_TEST(ListFile, AMissingFileIsErrorFileNotFound) {
   EXPECT_FALSE(this->files.fs().file_exists(this->files.name()));
-  testing::expect_run_error(error_number::file_not_found, [&] { this->load(); },
-                            {this->files.name()});
+  test_support::expect_run_error(error_number::file_not_found, [&] { this->load(); },
+                                 {this->files.name()});
   EXPECT_EQ(exit_status_for(error_number::file_not_found), 90);
   this->files.put("");
   EXPECT_TRUE(this->files.fs().file_exists(this->files.name()));

@@ -70,8 +70,8 @@ TEST(ListOutput, AFailedWriteEndsTheSaveWithItsError) {
   for (const int room : {0, 1, 30}) {
     SCOPED_TRACE(room);
     filling_writer out(room);
-    testing::expect_run_error(error_number::disk_full,
-                              [&] { write_list_lines(out, paths, {}, 10); });
+    test_support::expect_run_error(error_number::disk_full,
+                                   [&] { write_list_lines(out, paths, {}, 10); });
   }
 }
 

@@ -164,7 +164,7 @@ TEST(ScanTree, EndsWithTheSearchErrorAndKeepsTheRecordsSoFar) {
     pc.dos.add_directory("C:\\WORK");
     pc.dos.fail(pc::dos_system::call::search, "C:\\UTIL", r.dos_code);
     record_store store;
-    testing::expect_run_error(r.error, [&] { scan_tree(pc.p, store, "C:"); }, {"C:\\UTIL"});
+    test_support::expect_run_error(r.error, [&] { scan_tree(pc.p, store, "C:"); }, {"C:\\UTIL"});
     // UTIL's record and progress line came before its search failed.
     EXPECT_EQ(directories(store), (std::vector<std::string>{"C:\\DOS", "C:\\UTIL"}));
     EXPECT_TRUE(pc.display.row_text(0).starts_with("Searching..C:\\UTIL "));

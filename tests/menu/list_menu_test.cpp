@@ -36,7 +36,7 @@ void add_numbered_items(text_arena& items, int count) {
   }
 }
 
-class ListMenu : public ::testing::Test {
+class ListMenu : public testing::Test {
  protected:
   explicit ListMenu(extent size = {25, 80}) : display_(size), screen_(display_) {}
 
@@ -451,19 +451,19 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");
-    testing::expect_run_error(1201,
-                              [&] {
-                                list_menu(screen, chars,
-                                          {.row = 3,
-                                           .col = 3,
-                                           .max_lines = 18,
-                                           .window_attr = 7,
-                                           .frame_attr = 7,
-                                           .items = items,
-                                           .title = kTitle,
-                                           .start = 1});
-                              },
-                              {size.rows == 0 ? "no terminal" : "too small"});
+    test_support::expect_run_error(1201,
+                                   [&] {
+                                     list_menu(screen, chars,
+                                               {.row = 3,
+                                                .col = 3,
+                                                .max_lines = 18,
+                                                .window_attr = 7,
+                                                .frame_attr = 7,
+                                                .items = items,
+                                                .title = kTitle,
+                                                .start = 1});
+                                   },
+                                   {size.rows == 0 ? "no terminal" : "too small"});
   }
 }
 

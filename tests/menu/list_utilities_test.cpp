@@ -17,7 +17,7 @@ namespace {
 
 using items = std::vector<std::string>;
 
-class ListUtilitiesTest : public ::testing::Test {
+class ListUtilitiesTest : public testing::Test {
  protected:
   pc::sim_display pc;
   window_layer screen{pc};
@@ -60,11 +60,11 @@ TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
 
 TEST_F(ListUtilitiesTest, OverflowIsError1031InTheRoutineThatCounted) {
   const auto place = [](const std::optional<run_error>& e) { return e ? e->place() : ""; };
-  EXPECT_EQ(place(testing::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); })),
+  EXPECT_EQ(place(test_support::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); })),
             "framed_size");
-  testing::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });
+  test_support::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });
   EXPECT_EQ(
-      place(testing::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); })),
+      place(test_support::expect_run_error(1031, [&] { fit_on_screen(screen, 0, 0, INT_MIN, 1); })),
       "fit_on_screen");
 }
 

@@ -9,7 +9,7 @@
 namespace leap {
 namespace {
 
-class ReadKeyTest : public ::testing::Test {
+class ReadKeyTest : public testing::Test {
  protected:
   pc::sim_display pc;
   window_layer screen{pc};

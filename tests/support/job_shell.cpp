@@ -1,6 +1,6 @@
 #include "support/job_shell.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 std::unique_ptr<pty_terminal> start_job_shell() {
   pty_options options;
@@ -32,4 +32,4 @@ bool bring_back_and_finish(pty_terminal& shell) {
   return shell.wait_exit() == 0;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

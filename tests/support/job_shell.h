@@ -8,7 +8,7 @@
 
 #include "support/pty_terminal.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 // bash without rc files, its prompt "$ ", waiting for commands.
 std::unique_ptr<pty_terminal> start_job_shell();
@@ -21,4 +21,4 @@ bool run_window_and_stop(pty_terminal& shell, const std::string& probe);
 // key, closes on "q", and the shell then exits with status 0.
 bool bring_back_and_finish(pty_terminal& shell);
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

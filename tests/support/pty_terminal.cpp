@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace leap::testing {
+namespace leap::test_support {
 
 namespace {
 
@@ -308,4 +308,4 @@ bool same_modes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -22,7 +22,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace leap::testing {
+namespace leap::test_support {
 
 struct pty_options {
   int rows = 24;
@@ -125,4 +125,4 @@ class pty_terminal {
 // might change.
 bool same_modes(const termios& a, const termios& b);
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

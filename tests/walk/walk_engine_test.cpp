@@ -1,4 +1,4 @@
-// The ordered walk with a lister of its own over a tree held in memory: the
+// The ordered walk with a reader of its own over a tree held in memory: the
 // failures that no real file system gives on demand (a read that fails deep
 // in a big branch, memory running out in a listing thread, an unexpected
 // exception), for both ways of opening a directory, and the handles given
@@ -55,19 +55,19 @@ void sequential(const tree_map& tree, const std::string& dir, std::vector<std::s
 
 enum class failure { none, code, memory, other };
 
-// The handles a lister has given out; kept apart from it, as the walk
-// takes the lister with it when it ends.
+// The handles a reader has given out; kept apart from it, as the walk
+// takes the reader with it when it ends.
 struct handle_table {
   std::mutex mutex;
-  std::map<directory_lister::handle, std::string> open;  // the directory of each
-  directory_lister::handle next = 1;
+  std::map<directory_reader::handle, std::string> open;  // the directory of each
+  directory_reader::handle next = 1;
   std::size_t most_open = 0;
   std::set<std::thread::id> readers;  // the threads that read a slowed-down directory
 };
 
-class memory_lister final : public directory_lister {
+class memory_reader final : public directory_reader {
  public:
-  memory_lister(const tree_map& tree, bool whole_paths, int parents,
+  memory_reader(const tree_map& tree, bool whole_paths, int parents,
                 std::shared_ptr<handle_table> handles = std::make_shared<handle_table>())
       : tree_(tree), whole_paths_(whole_paths), parents_(parents), handles_(std::move(handles)) {}
 
@@ -140,14 +140,14 @@ struct walked {
   int error = 0;  // the run_error's number, -1 for another exception
 };
 
-walked walk(std::unique_ptr<directory_lister> lister, int workers, int most_workers = 64) {
+walked walk(std::unique_ptr<directory_reader> reader, int workers, int most_workers = 64) {
   walk_options options;
   options.workers = workers;
   options.most_workers = most_workers;
   walked result;
   try {
     walk_tree(
-        walk_in_order("R", options, std::move(lister)), "R",
+        walk_in_order("R", options, std::move(reader)), "R",
         [](std::string_view dir, std::string_view name) {
           return std::string(dir) + "/" + std::string(name);
         },
@@ -185,12 +185,12 @@ TEST(WalkEngine, EndsEveryKindOfFailureWhereTheSequentialWalkMeetsIt) {
         kind{failure::other, -1}}) {
     for (const bool whole_paths : {false, true}) {
       for (const int workers : {0, 3, 8}) {
-        SCOPED_TRACE(::testing::PrintToString(k.error) +
+        SCOPED_TRACE(testing::PrintToString(k.error) +
                      (whole_paths ? " by whole paths, " : " below parents, ") +
-                     ::testing::PrintToString(workers) + " workers");
-        auto lister = std::make_unique<memory_lister>(tree, whole_paths, 1000);
-        lister->fail(whole[at], k.how);
-        const walked got = walk(std::move(lister), workers);
+                     testing::PrintToString(workers) + " workers");
+        auto reader = std::make_unique<memory_reader>(tree, whole_paths, 1000);
+        reader->fail(whole[at], k.how);
+        const walked got = walk(std::move(reader), workers);
         EXPECT_EQ(got.error, k.error);
         EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
       }
@@ -209,12 +209,12 @@ TEST(WalkEngine, GivesBackEveryHandleAndKeepsParentsWithinThePlan) {
   constexpr int parents = 5;
   for (const failure how : {failure::none, failure::code}) {
     for (const int workers : {0, 4}) {
-      SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+      SCOPED_TRACE(testing::PrintToString(workers) + " workers");
       auto handles = std::make_shared<handle_table>();
-      auto lister = std::make_unique<memory_lister>(tree, false, parents, handles);
-      lister->fail(whole[whole.size() / 2], how);
+      auto reader = std::make_unique<memory_reader>(tree, false, parents, handles);
+      reader->fail(whole[whole.size() / 2], how);
       const int most_workers = workers == 0 ? 0 : workers + 2;
-      const walked got = walk(std::move(lister), workers, most_workers);
+      const walked got = walk(std::move(reader), workers, most_workers);
       EXPECT_EQ(got.error, how == failure::none ? 0 : 7005);
       EXPECT_TRUE(handles->open.empty()) << handles->open.size() << " left open";
       EXPECT_LE(handles->most_open, static_cast<std::size_t>(1 + parents + 2 * (most_workers + 1)));
@@ -229,9 +229,9 @@ TEST(WalkEngine, GrowsItsThreadsWhileDirectoriesAreSlowToList) {
   std::vector<std::string> whole;
   sequential(tree, "R", whole);
   auto handles = std::make_shared<handle_table>();
-  auto lister = std::make_unique<memory_lister>(tree, false, 1000, handles);
-  lister->slow_down(std::chrono::milliseconds(3));
-  const walked got = walk(std::move(lister), 2, 6);
+  auto reader = std::make_unique<memory_reader>(tree, false, 1000, handles);
+  reader->slow_down(std::chrono::milliseconds(3));
+  const walked got = walk(std::move(reader), 2, 6);
   EXPECT_EQ(got.error, 0);
   EXPECT_TRUE(got.paths == whole);
   EXPECT_TRUE(handles->open.empty()) << handles->open.size() << " left open";

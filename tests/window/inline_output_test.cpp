@@ -10,7 +10,7 @@
 namespace leap {
 namespace {
 
-class InlineOutputTest : public ::testing::Test {
+class InlineOutputTest : public testing::Test {
  protected:
   // What was sent since the last call.
   std::string sent() { return std::exchange(sent_, {}); }

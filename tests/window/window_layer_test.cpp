@@ -13,7 +13,7 @@
 namespace leap {
 namespace {
 
-class WindowLayerTest : public ::testing::Test {
+class WindowLayerTest : public testing::Test {
  protected:
   pc::sim_display pc;
   window_layer screen{pc};
@@ -43,7 +43,7 @@ TEST_F(WindowLayerTest, OpenWindowAcceptsOrRefusesPlacements) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(testing::run_error_number([&] {
+    EXPECT_EQ(test_support::run_error_number([&] {
                 screen.open_window(c.number, 7, c.frame, "", c.row, c.col, c.height, c.width);
               }),
               c.error);
@@ -72,13 +72,13 @@ TEST_F(WindowLayerTest, PositionsOutsideTheInsideAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(testing::run_error_number(c.action), c.error);
+    EXPECT_EQ(test_support::run_error_number(c.action), c.error);
   }
   // The report names the operation the program called.
-  const auto error = testing::expect_run_error(1202, [&] { screen.color_field(0, 0, 11, 7); });
+  const auto error = test_support::expect_run_error(1202, [&] { screen.color_field(0, 0, 11, 7); });
   EXPECT_EQ(error ? error->place() : "", "color_field");
   screen.close_window();
-  EXPECT_EQ(testing::run_error_number([&] { screen.close_window(); }), 1209);
+  EXPECT_EQ(test_support::run_error_number([&] { screen.close_window(); }), 1209);
 }
 
 TEST_F(WindowLayerTest, FramedWindowWithTitleCellByCell) {
@@ -245,7 +245,7 @@ TEST_F(WindowLayerTest, FormattedWritePadsAndAligns) {
 
 TEST_F(WindowLayerTest, FormattedWriteWithAnArgumentLeftOverIsError1109) {
   screen.open_window(1, 7, 0, "", 0, 0, 3, 40);
-  EXPECT_EQ(testing::run_error_number([&] {
+  EXPECT_EQ(test_support::run_error_number([&] {
               screen.write_formatted("only %s", {"a", "b"});
             }),
             1109);
@@ -274,7 +274,7 @@ TEST_F(WindowLayerTest, EachErrorNamesTheOperationThatWasCalled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
-    const auto error = testing::expect_run_error(c.error, c.action);
+    const auto error = test_support::expect_run_error(c.error, c.action);
     EXPECT_EQ(error ? error->place() : "", c.place);
   }
 }
@@ -289,7 +289,7 @@ TEST_F(WindowLayerTest, ErrorReportEndsEveryWindowAndWritesAtTheBottom) {
   EXPECT_EQ(pc.row_text(23).substr(0, 19), "Error 1202: outside");
   EXPECT_EQ(pc.attr_of(22, 0), 7);
   EXPECT_EQ(screen.cursor_at(), (position{24, 0}));
-  EXPECT_EQ(testing::run_error_number([&] { screen.close_window(); }), 1209);
+  EXPECT_EQ(test_support::run_error_number([&] { screen.close_window(); }), 1209);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "menu/list_utilities.h"
-#include "window/utf8_glyphs.h"
 #include "support/pc/sim_display.h"
 #include "text/utf8.h"
 #include "text/utf8_charset.h"
+#include "window/utf8_glyphs.h"
 #include "window/window_layer.h"
 
 namespace leap {
@@ -24,7 +24,7 @@ class utf8_grid : public pc::sim_display {
 constexpr const char* kNichi = "\xE6\x97\xA5";  // 日, two cells wide
 constexpr const char* kAcute = "\xCC\x81";      // combining acute accent
 
-class WindowLayerUtf8Test : public ::testing::Test {
+class WindowLayerUtf8Test : public testing::Test {
  protected:
   utf8_grid grid;
   window_layer screen{grid};

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "leap/leap_main.h"
-#include "posix/entry/command_conventions.h"
+#include "posix/entry/command_options.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/terminal/terminal_display.h"

@@ -12,7 +12,7 @@
 #include "posix/entry/escaped_text.h"
 #include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 #include "posix/signals/interrupt.h"
 
 namespace leap::posix {
@@ -63,31 +63,31 @@ program_location_info posix_process::program_location() {
   return {list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))};
 }
 
-void posix_process::prepare_home_directory(const std::string& home_directory) {
+void posix_process::prepare_list_folder(const std::string& list_folder) {
   // Below HOME only what is missing of .cache/leap is made: a HOME that
   // does not exist is a mistake to report, not a tree to create from "/".
   std::string base = home_below(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
-  if (!home_directory.starts_with(base == "/" ? base : base + "/")) base.clear();
+  if (!list_folder.starts_with(base == "/" ? base : base + "/")) base.clear();
   if (!base.empty()) {
     struct stat info;
     if (::stat(base.c_str(), &info) != 0) {
-      throw_errno(errno, steps::save_directory_list,
-                  "cannot keep the list files under the home directory", base + " (HOME)",
-                  missing_means::path);
+      throw_system_error(errno, steps::save_directory_list,
+                         "cannot keep the list files under the home directory", base + " (HOME)",
+                         missing_means::path);
     }
     if (!S_ISDIR(info.st_mode)) {
-      throw_errno(ENOTDIR, steps::save_directory_list,
-                  "cannot keep the list files under the home directory", base + " (HOME)");
+      throw_system_error(ENOTDIR, steps::save_directory_list,
+                         "cannot keep the list files under the home directory", base + " (HOME)");
     }
   }
   // Create each missing component; the list files are the user's own.
-  for (std::size_t at = base.size() + 1; at <= home_directory.size(); ++at) {
-    if (at != home_directory.size() && home_directory[at] != '/') continue;
-    const std::string prefix = home_directory.substr(0, at);
+  for (std::size_t at = base.size() + 1; at <= list_folder.size(); ++at) {
+    if (at != list_folder.size() && list_folder[at] != '/') continue;
+    const std::string prefix = list_folder.substr(0, at);
     if (prefix.empty() || prefix == "/") continue;
     if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    throw_errno(errno, steps::save_directory_list, "cannot create the list directory", prefix,
-                missing_means::path);
+    throw_system_error(errno, steps::save_directory_list, "cannot create the list folder", prefix,
+                       missing_means::path);
   }
 }
 
@@ -104,7 +104,7 @@ int flush_standard_output() {
 // Standard output is no list file: a full disk there is the system's error
 // like any other failed write, not the list file's disk-full error.
 [[noreturn]] void throw_output_error(int err, run_step step) {
-  throw_errno(err, step, "cannot write to", "standard output");
+  throw_system_error(err, step, "cannot write to", "standard output");
 }
 
 }  // namespace

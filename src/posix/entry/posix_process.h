@@ -1,5 +1,5 @@
 // The process on POSIX: the command tail from argv, the list files in the
-// user's cache directory, the chosen directory handed to the shell function.
+// user's list folder, the chosen directory handed to the shell function.
 #pragma once
 
 #include <string>
@@ -12,15 +12,15 @@ namespace leap::posix {
 class posix_process : public process {
  public:
   // `words` are the words of the command line that the entry conventions
-  // left for the run (command_conventions.h); `list_end` ends each path of
+  // left for the run (command_options.h); `list_end` ends each path of
   // print_listed_path: a newline, or a NUL byte for `leap --list -0`.
   explicit posix_process(std::vector<std::string> words, char list_end = '\n');
   posix_process(int argc, const char* const* argv);
   std::string command_line() override;
   program_location_info program_location() override;
-  // Makes the missing directories of `home_directory`, but below an existing
+  // Makes the missing directories of `list_folder`, but below an existing
   // HOME only: a HOME that does not exist is 7003 naming it.
-  void prepare_home_directory(const std::string& home_directory) override;
+  void prepare_list_folder(const std::string& list_folder) override;
   // Prints `path` and a newline on standard output, where the shell function
   // (shell_init.h) picks it up; when standard output is a terminal, so that no
   // function reads it, the path with its control characters shown escaped,
@@ -56,7 +56,7 @@ void keep_standard_descriptors_taken();
 // empty (the current directory).
 std::string list_directory_from(const char* xdg_cache_home, const char* home);
 
-// HOME, without a trailing "/", when the list directory is made below it
+// HOME, without a trailing "/", when the list folder is made below it
 // (XDG_CACHE_HOME not absolute); empty otherwise. It must exist already.
 std::string home_below(const char* xdg_cache_home, const char* home);
 

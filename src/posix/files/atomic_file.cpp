@@ -13,7 +13,7 @@
 #include <random>
 
 #include "error/run_error.h"
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 #include "posix/files/unnamed_file.h"
 
 namespace leap::posix {
@@ -41,8 +41,8 @@ void clear_pending() { pending.store(false); }
 
 [[noreturn]] void throw_cannot_create(const std::string& name, int err) {
   if (disk_full(err)) throw_write_error(err, steps::save_directory_list, "the list file " + name);
-  throw_errno(err, steps::save_directory_list, "cannot create the list file", name,
-              missing_means::path);
+  throw_system_error(err, steps::save_directory_list, "cannot create the list file", name,
+                     missing_means::path);
 }
 
 std::string directory_of(const std::string& name) {
@@ -64,7 +64,7 @@ mode_t mode_for_replacing(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) != 0) {
     if (errno != ENOENT && errno != ENOTDIR)
-      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name);
+      throw_system_error(errno, steps::save_directory_list, "cannot replace the list file", name);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<mode_t>(0666 & ~mask);
@@ -170,7 +170,7 @@ class atomic_writer : public file_writer {
     // Renamed while still open, and so still locked: until then another
     // run's clean-up would take the unlocked file for a killed run's.
     if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
-      throw_errno(errno, steps::save_directory_list, "cannot replace the list file", name_);
+      throw_system_error(errno, steps::save_directory_list, "cannot replace the list file", name_);
     }
     finished_ = true;
     // The data reached the disk with fsync; a late close error changes

@@ -4,14 +4,14 @@
 
 #include <cerrno>
 
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 
 namespace leap::posix {
 
 void change_directory(const std::string& path) {
   if (::chdir(path.c_str()) != 0) {
-    throw_errno(errno, steps::change_directory, "cannot change to the directory", path,
-                missing_means::path);
+    throw_system_error(errno, steps::change_directory, "cannot change to the directory", path,
+                       missing_means::path);
   }
 }
 

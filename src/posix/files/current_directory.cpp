@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 
 namespace leap::posix {
 
@@ -46,8 +46,8 @@ std::string current_or_nearest_directory() {
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno == ENOENT) return nearest_existing_directory(removed_directory_path());
     if (errno != ERANGE) {
-      throw_errno(errno, steps::dispatch_command, "cannot find", "the current directory",
-                  missing_means::path);
+      throw_system_error(errno, steps::dispatch_command, "cannot find", "the current directory",
+                         missing_means::path);
     }
     buffer.resize(buffer.size() * 2);
   }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "error/run_error.h"
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
 #include "posix/files/current_directory.h"
@@ -60,7 +60,8 @@ std::unique_ptr<file_contents> read_whole(int fd, const std::string& name, std::
   while (done < size) {
     const ssize_t n = ::read(fd, bytes.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
+    if (n < 0)
+      throw_system_error(errno, steps::load_directory_list, "cannot read the list file", name);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -116,7 +117,7 @@ bool posix_file_system::file_exists(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) == 0) return !S_ISDIR(info.st_mode);
   if (errno == ENOENT || errno == ENOTDIR) return false;
-  throw_errno(errno, steps::file_exists, "cannot look for the list file", name);
+  throw_system_error(errno, steps::file_exists, "cannot look for the list file", name);
 }
 
 std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
@@ -125,17 +126,17 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
   const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0 && errno == ENOENT) {
     // The usual cause: this drive was never walked.
-    throw_errno(errno, steps::load_directory_list, "cannot open the list file",
-                name + " (run leap alone or leap /rr to make it)");
+    throw_system_error(errno, steps::load_directory_list, "cannot open the list file",
+                       name + " (run leap alone or leap /rr to make it)");
   }
   if (fd.get() < 0)
-    throw_errno(errno, steps::load_directory_list, "cannot open the list file", name);
+    throw_system_error(errno, steps::load_directory_list, "cannot open the list file", name);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) {
-    throw_errno(errno, steps::load_directory_list, "cannot read the list file", name);
+    throw_system_error(errno, steps::load_directory_list, "cannot read the list file", name);
   }
   if (S_ISDIR(info.st_mode)) {
-    throw_errno(EISDIR, steps::load_directory_list, "cannot read the list file", name);
+    throw_system_error(EISDIR, steps::load_directory_list, "cannot read the list file", name);
   }
   // A device (a link to /dev/zero) or a pipe could give bytes without end.
   if (!S_ISREG(info.st_mode)) {

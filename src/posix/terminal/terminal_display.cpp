@@ -92,7 +92,7 @@ class terminal_display : public display {
   screen_cells& renew_windows() override;
   void show(const screen_cells& grid) override;
   void end_windows() override;
-  int read_char() override;
+  int get_char() override;
 
  private:
   class raw_scope;
@@ -108,7 +108,7 @@ class terminal_display : public display {
   bool utf8_;
   bool moves_cursor_ = true;  // false: no escape sequence may be sent
   std::string why_no_windows_;
-  bool scan_code_next_ = false;  // read_char gave 0: the next code is a scan code
+  bool scan_code_next_ = false;  // get_char gave 0: the next code is a scan code
   int columns_ = 0;
   std::optional<terminal_keyboard> keyboard_;
   inline_output inline_;
@@ -280,12 +280,12 @@ bool terminal_display::on_wake() {
   return false;
 }
 
-int terminal_display::read_char() {
+int terminal_display::get_char() {
   inline_.flush();
   // There is no keyboard without a terminal: as if it had hung up.
   if (fd_ < 0 || !keyboard_) end_as_interrupted(SIGHUP);
   raw_scope raw(*this);
-  const int code = keyboard_->read_char();
+  const int code = keyboard_->get_char();
   if (code == terminal_keyboard::kWoken) return kRedraw;
   const bool scan_code = scan_code_next_;
   scan_code_next_ = !scan_code && code == 0;

@@ -25,7 +25,7 @@ constexpr milliseconds kEscapeWait{25};
 terminal_keyboard::terminal_keyboard(int fd, key_table keys, std::function<bool()> on_wake)
     : fd_(fd), keys_(std::move(keys)), on_wake_(std::move(on_wake)) {}
 
-int terminal_keyboard::read_char() {
+int terminal_keyboard::get_char() {
   // Only with no code left over, so that a key's codes are never split.
   while (codes_.empty()) {
     if (woken_) {

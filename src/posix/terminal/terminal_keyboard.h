@@ -24,16 +24,16 @@ class terminal_keyboard {
   // it returns whether the wait for a key is to end there.
   terminal_keyboard(int fd, key_table keys, std::function<bool()> on_wake);
 
-  // What read_char gives, between keys, after on_wake asked to end the wait.
+  // What get_char gives, between keys, after on_wake asked to end the wait.
   static constexpr int kWoken = -1;
 
   // The next character code; a key without one gives 0 and then its scan
   // code; kWoken once, before the next key, after on_wake returned true. A
   // terminal that hangs up ends the run as SIGHUP does.
-  int read_char();
+  int get_char();
 
   // Asks the terminal where its cursor is; nullopt when it does not answer
-  // in time. Keys typed meanwhile stay for read_char.
+  // in time. Keys typed meanwhile stay for get_char.
   std::optional<position> ask_cursor(std::chrono::milliseconds patience);
 
  private:

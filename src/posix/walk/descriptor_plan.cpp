@@ -31,17 +31,17 @@ int spare_descriptors() {
 }
 
 handle_plan plan_descriptors(int spare, int requested) {
-  // A lister holds the directory it reads (and what reading it takes), or
+  // A reader holds the directory it reads (and what reading it takes), or
   // while it opens one name by name the one before it as well.
-  const int per_lister = 2 + descriptors_per_read;
+  const int per_reader = 2 + descriptors_per_read;
   const int root = 1;
-  if (spare < root + per_lister) return {.workers = 0, .parents = 0, .whole_paths = true};
-  // Each lister is given as many parents' descriptors again as its own.
-  const int listers = std::clamp((spare - root) / (2 * per_lister), 1, 1 + std::max(0, requested));
-  int parents = spare - root - listers * per_lister;
+  if (spare < root + per_reader) return {.workers = 0, .parents = 0, .whole_paths = true};
+  // Each reader is given as many parents' descriptors again as its own.
+  const int readers = std::clamp((spare - root) / (2 * per_reader), 1, 1 + std::max(0, requested));
+  int parents = spare - root - readers * per_reader;
   // With descriptors aplenty a quarter stays with the rest of the program.
   if (spare > 64) parents -= spare / 4;
-  return {.workers = listers - 1, .parents = parents, .whole_paths = false};
+  return {.workers = readers - 1, .parents = parents, .whole_paths = false};
 }
 
 }  // namespace leap::posix

@@ -6,7 +6,7 @@
 // root, and with a single descriptor to spare by its whole path.
 #pragma once
 
-#include "walk/directory_lister.h"
+#include "walk/directory_reader.h"
 
 namespace leap::posix {
 

@@ -1,5 +1,5 @@
 // The walk of a tree on POSIX: the ordered walk (walk/ordered_walk.h) with
-// the POSIX lister (posix_lister.h): the subdirectories of a mount point's
+// the POSIX reader (posix_directory_reader.h): the subdirectories of a mount point's
 // tree, in readdir order, never following symbolic links and never entering
 // another file system's mount point. A directory that cannot be listed
 // (permission denied) or that vanished is returned by its parent's walk and
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "posix/walk/posix_lister.h"
+#include "posix/walk/posix_directory_reader.h"
 #include "walk/walk_engine.h"
 
 namespace leap::posix {
@@ -23,11 +23,11 @@ namespace leap::posix {
 // of directories would otherwise fill memory with its every prefix.
 inline constexpr std::size_t longest_walked_path = PATH_MAX - 1;
 
-// `options.longest_path` is cut to longest_walked_path. `lister` is for
+// `options.longest_path` is cut to longest_walked_path. `reader` is for
 // tests that make a directory fail where they choose; by default the walk
-// lists with a posix_lister of its own.
-std::unique_ptr<directory_walk> start_walk(const std::string& root,
-                                           walk_options options = walk_options{},
-                                           std::unique_ptr<posix_lister> lister = nullptr);
+// lists with a posix_directory_reader of its own.
+std::unique_ptr<directory_walk> start_walk(
+    const std::string& root, walk_options options = walk_options{},
+    std::unique_ptr<posix_directory_reader> reader = nullptr);
 
 }  // namespace leap::posix

@@ -14,8 +14,8 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
-using testing::temp_dir;
+using test_support::run_command;
+using test_support::temp_dir;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -33,7 +33,7 @@ TEST(Entry, HelpVersionAndInitFollowTheConventions) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("leap ", 0), 0u) << version.out;
   // One version: the banner of a run names the one --version prints.
-  const testing::listed_tree tree({});
+  const test_support::listed_tree tree({});
   const auto run =
       run_command({LEAP_BINARY, "nothing-here"}, tree.environment(LEAP_BINARY), tree.top());
   const std::string number = version.out.substr(5, version.out.size() - 6);
@@ -61,8 +61,8 @@ TEST(Entry, AMalformedListIsReportedWithItsLine) {
   // The list file of whatever drive holds the temporary tree.
   const std::string name =
       posix::escape_mount_point(posix::mount_point_of(tree.path())) + "_drive.dat";
-  testing::make_directories(cache / "leap");
-  testing::write_file(cache / ("leap/" + name), "directories(\"/\")\r\ndirectories \r\n");
+  test_support::make_directories(cache / "leap");
+  test_support::write_file(cache / ("leap/" + name), "directories(\"/\")\r\ndirectories \r\n");
   const auto r = run_command({LEAP_BINARY, "x"}, {"XDG_CACHE_HOME=" + cache.path()}, tree.path());
   EXPECT_EQ(r.status, 1407 % 256);
   EXPECT_TRUE(contains(r.err, "1407")) << r.err;
@@ -73,11 +73,11 @@ TEST(Entry, AMalformedListIsReportedWithItsLine) {
 // A drive of its own: a tmpfs mounted in the test's directory.
 TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   temp_dir dir;
-  testing::make_directories(dir / "drive");
-  testing::tmpfs_mount drive(dir / "drive", "1m");
+  test_support::make_directories(dir / "drive");
+  test_support::tmpfs_mount drive(dir / "drive", "1m");
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
-  testing::make_directories(dir / "drive/projects/alpha/src");
-  testing::make_directories(dir / "drive/notes");
+  test_support::make_directories(dir / "drive/projects/alpha/src");
+  test_support::make_directories(dir / "drive/notes");
   const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
 
   // No list yet, so a run with a search text fails without walking.
@@ -90,10 +90,10 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   // The list is named after the mount point, escaped as systemd names units.
   const std::string list =
       dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
-  EXPECT_EQ(testing::list_names(dir / "cache/leap"),
+  EXPECT_EQ(test_support::list_names(dir / "cache/leap"),
             std::vector<std::string>{posix::escape_mount_point(dir / "drive") + "_drive.dat"});
   // The root first, then the walk in the file system's order.
-  const std::string saved = testing::read_file(list);
+  const std::string saved = test_support::read_file(list);
   const std::string root_line = "directories(\"" + (dir / "drive") + "\")\r\n";
   EXPECT_EQ(saved.rfind(root_line, 0), 0u) << saved;
   for (const char* sub : {"projects", "projects/alpha", "projects/alpha/src", "notes"}) {
@@ -106,7 +106,7 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
 
   // A directory made since is not in the list: the later run loads the list
   // and does not walk.
-  testing::make_directories(dir / "drive/projects/beta");
+  test_support::make_directories(dir / "drive/projects/beta");
   const auto loaded = run_command({LEAP_BINARY, "BETA"}, env, dir / "drive/notes");
   EXPECT_EQ(loaded.status, 0);
   EXPECT_EQ(loaded.out, "");

@@ -15,8 +15,8 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
-using testing::temp_dir;
+using test_support::run_command;
+using test_support::temp_dir;
 
 // The title line of the report in `err`, or what there was instead.
 std::string title_of(const std::string& err) {
@@ -27,20 +27,20 @@ std::string title_of(const std::string& err) {
 
 // A drive of its own (a small tmpfs, so that "/rr" walks only it) with a
 // cache for the list files beside it.
-struct ErrorReportOnADrive : ::testing::Test {
+struct ErrorReportOnADrive : testing::Test {
   void SetUp() override {
-    testing::make_directories(dir / "drive");
-    mount = std::make_unique<testing::tmpfs_mount>(dir / "drive", "1m");
+    test_support::make_directories(dir / "drive");
+    mount = std::make_unique<test_support::tmpfs_mount>(dir / "drive", "1m");
     if (!mount->mounted()) GTEST_SKIP() << mount->why_not();
-    testing::make_directories(dir / "drive/a/one");
-    testing::make_directories(dir / "drive/b/one");
-    testing::make_directories(dir / "cache/leap");
+    test_support::make_directories(dir / "drive/a/one");
+    test_support::make_directories(dir / "drive/b/one");
+    test_support::make_directories(dir / "cache/leap");
   }
   std::string list_file() const {
     return dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
   }
-  testing::command_result leap(const std::vector<std::string>& args,
-                               const std::string& cache = {}) const {
+  test_support::command_result leap(const std::vector<std::string>& args,
+                                    const std::string& cache = {}) const {
     std::vector<std::string> command_line = {LEAP_BINARY};
     command_line.insert(command_line.end(), args.begin(), args.end());
     return run_command(command_line, {"XDG_CACHE_HOME=" + (cache.empty() ? dir / "cache" : cache)},
@@ -48,7 +48,7 @@ struct ErrorReportOnADrive : ::testing::Test {
   }
 
   temp_dir dir;
-  std::unique_ptr<testing::tmpfs_mount> mount;
+  std::unique_ptr<test_support::tmpfs_mount> mount;
 };
 
 TEST_F(ErrorReportOnADrive, TheReportNamesTheStepThatFailed) {
@@ -67,21 +67,22 @@ TEST_F(ErrorReportOnADrive, TheReportNamesTheStepThatFailed) {
       {"malformed list file",
        {"one"},
        [](ErrorReportOnADrive& d) {
-         testing::write_file(d.list_file(), "directories(\"/\")\r\ndirectory\r\n");
+         test_support::write_file(d.list_file(), "directories(\"/\")\r\ndirectory\r\n");
          return std::string();
        },
        "LEAP: run-time error 1407 in load_directory_list"},
-      {"list directory blocked by a file",
+      {"list folder blocked by a file",
        {"/rr"},
        [](ErrorReportOnADrive& d) {
-         testing::write_file(d.dir / "blocker", "");
+         test_support::write_file(d.dir / "blocker", "");
          return d.dir / "blocker";
        },
        "LEAP: run-time error 7003 in save_directory_list"},
       {"chosen directory gone",
        {"gone"},
        [](ErrorReportOnADrive& d) {
-         testing::write_file(d.list_file(), "directories(\"" + (d.dir / "drive/gone") + "\")\r\n");
+         test_support::write_file(d.list_file(),
+                                  "directories(\"" + (d.dir / "drive/gone") + "\")\r\n");
          return std::string();
        },
        "LEAP: run-time error 7003 in change_directory"},

@@ -1,5 +1,5 @@
 // The hand-over of the chosen directory on standard output, and where the
-// list directory is made: a path that cannot be delivered, or a HOME that is
+// list folder is made: a path that cannot be delivered, or a HOME that is
 // not there, is an error report, never a quiet success.
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
+using test_support::run_command;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
 TEST(HandOver, AnUndeliveredPathIsAnErrorReport) {
-  const testing::listed_tree tree({"unique-target"});
+  const test_support::listed_tree tree({"unique-target"});
   struct undelivered {
     const char* name;
     std::string script;  // $0 is the program
@@ -37,7 +37,7 @@ TEST(HandOver, AnUndeliveredPathIsAnErrorReport) {
     const auto r = run_command({"/bin/sh", "-c", c.script, LEAP_BINARY},
                                tree.environment(LEAP_BINARY), tree.top());
     const int status = c.script.find("status") != std::string::npos
-                           ? std::stoi(testing::read_file(tree / "status"))
+                           ? std::stoi(test_support::read_file(tree / "status"))
                            : r.status;
     EXPECT_EQ(status, 7031 % 256) << r.err;
     EXPECT_TRUE(contains(r.err, "7031")) << r.err;
@@ -45,14 +45,14 @@ TEST(HandOver, AnUndeliveredPathIsAnErrorReport) {
   }
 }
 
-// The list directory below HOME: a HOME that does not exist is reported,
+// The list folder below HOME: a HOME that does not exist is reported,
 // and nothing is made from "/" down to it.
 TEST(HandOver, AMissingHomeIsPathNotFoundAndNothingIsCreated) {
-  testing::temp_dir dir;
-  testing::make_directories(dir / "drive");
-  testing::tmpfs_mount drive(dir / "drive", "1m");
+  test_support::temp_dir dir;
+  test_support::make_directories(dir / "drive");
+  test_support::tmpfs_mount drive(dir / "drive", "1m");
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
-  testing::make_directories(dir / "drive/alpha");
+  test_support::make_directories(dir / "drive/alpha");
   const std::string home = dir / "nonexistent/home";
   const auto r =
       run_command({LEAP_BINARY, "/rr", "alpha"}, {"XDG_CACHE_HOME", "HOME=" + home}, dir / "drive");
@@ -60,7 +60,7 @@ TEST(HandOver, AMissingHomeIsPathNotFoundAndNothingIsCreated) {
   EXPECT_TRUE(contains(r.err, "7003")) << r.err;
   EXPECT_TRUE(contains(r.err, home)) << r.err;
   EXPECT_TRUE(contains(r.err, "HOME")) << r.err;
-  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"drive"});
+  EXPECT_EQ(test_support::list_names(dir.path()), std::vector<std::string>{"drive"});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The hints of the real program on standard error, and a list directory
+// The hints of the real program on standard error, and a list folder
 // that cannot be written found before the walk.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
+using test_support::run_command;
 
 std::string last_line(const std::string& text) {
   const auto end = text.ends_with('\n') ? text.size() - 1 : text.size();
@@ -21,7 +21,7 @@ std::string last_line(const std::string& text) {
 }
 
 TEST(HintsInProgram, NoMatchComesAfterTheBannerAndNamesTheList) {
-  const testing::listed_tree tree({"alpha"});
+  const test_support::listed_tree tree({"alpha"});
   const std::string mount = posix::mount_point_of(tree.top());
   const auto r =
       run_command({LEAP_BINARY, "no-such-dir"}, tree.environment(LEAP_BINARY), tree.top());
@@ -35,7 +35,7 @@ TEST(HintsInProgram, NoMatchComesAfterTheBannerAndNamesTheList) {
 }
 
 TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
-  const testing::listed_tree tree({"alpha", "alpha/gone"});
+  const test_support::listed_tree tree({"alpha", "alpha/gone"});
   ASSERT_EQ(::rmdir((tree / "alpha/gone").c_str()), 0);
   const auto r = run_command({LEAP_BINARY, "gone"}, tree.environment(LEAP_BINARY), tree.top());
   EXPECT_EQ(r.status, 91);
@@ -46,18 +46,18 @@ TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
                                   "leap /rr walks the drive again");
 }
 
-// The list directory on a read-only file system: the run ends with the
+// The list folder on a read-only file system: the run ends with the
 // error of the save before it reads a single directory, with or without a
 // terminal.
 TEST(HintsInProgram, AnUnwritableListDirectoryIsFoundBeforeTheWalk) {
-  testing::temp_dir dir;
-  testing::make_directories(dir / "drive");
-  testing::make_directories(dir / "cache");
-  testing::tmpfs_mount drive(dir / "drive", "64k");
-  testing::tmpfs_mount cache(dir / "cache", "64k");
+  test_support::temp_dir dir;
+  test_support::make_directories(dir / "drive");
+  test_support::make_directories(dir / "cache");
+  test_support::tmpfs_mount drive(dir / "drive", "64k");
+  test_support::tmpfs_mount cache(dir / "cache", "64k");
   if (!drive.mounted() || !cache.mounted()) GTEST_SKIP() << cache.why_not();
-  testing::make_directories(dir / "drive/a/b");
-  testing::make_directories(dir / "cache/leap");
+  test_support::make_directories(dir / "drive/a/b");
+  test_support::make_directories(dir / "cache/leap");
   ASSERT_TRUE(cache.remount(true));
   const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
   for (const char* option : {"/rr", "--update"}) {
@@ -69,11 +69,11 @@ TEST(HintsInProgram, AnUnwritableListDirectoryIsFoundBeforeTheWalk) {
     EXPECT_EQ(r.err.find("Searching"), std::string::npos) << r.err;  // nothing walked
   }
   // On a terminal, where a walk would show its progress line at once.
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment.push_back(env[0]);
   options.working_directory = dir / "drive";
   options.cols = 240;
-  testing::pty_terminal t({LEAP_BINARY, "/rr"}, options);
+  test_support::pty_terminal t({LEAP_BINARY, "/rr"}, options);
   EXPECT_EQ(t.wait_exit(), 7019 % 256);
   EXPECT_TRUE(t.shows("cannot create the list file " + (dir / "cache/leap/"))) << t.screen_text();
   EXPECT_EQ(t.output().find("Searching"), std::string::npos) << t.screen_text();

@@ -13,14 +13,14 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
+using test_support::run_command;
 
 TEST(ScriptedRuns, UpdateRewritesTheListQuietly) {
-  testing::temp_dir dir;
-  testing::make_directories(dir / "drive");
-  testing::tmpfs_mount drive(dir / "drive", "1m");
+  test_support::temp_dir dir;
+  test_support::make_directories(dir / "drive");
+  test_support::tmpfs_mount drive(dir / "drive", "1m");
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
-  testing::make_directories(dir / "drive/alpha/src");
+  test_support::make_directories(dir / "drive/alpha/src");
   const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
   const std::string list =
       dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
@@ -30,25 +30,25 @@ TEST(ScriptedRuns, UpdateRewritesTheListQuietly) {
   EXPECT_EQ(first.out, "");
   EXPECT_EQ(first.err, "");  // no terminal: no progress line, no banner
   const std::string root = dir / "drive";
-  EXPECT_EQ(testing::read_file(list), testing::list_file_line(root) +
-                                          testing::list_file_line(root + "/alpha") +
-                                          testing::list_file_line(root + "/alpha/src"));
+  EXPECT_EQ(test_support::read_file(list), test_support::list_file_line(root) +
+                                               test_support::list_file_line(root + "/alpha") +
+                                               test_support::list_file_line(root + "/alpha/src"));
 
   // A later update sees what was made since.
-  testing::make_directories(dir / "drive/beta");
+  test_support::make_directories(dir / "drive/beta");
   EXPECT_EQ(run_command({LEAP_BINARY, "--update"}, env, dir / "drive").status, 0);
-  EXPECT_NE(testing::read_file(list).find(testing::list_file_line(root + "/beta")),
+  EXPECT_NE(test_support::read_file(list).find(test_support::list_file_line(root + "/beta")),
             std::string::npos);
 }
 
-class ScriptedList : public ::testing::Test {
+class ScriptedList : public testing::Test {
  protected:
   ScriptedList() : tree_({"Projects", "projects/leap", "notes", "odd\x1b[31mname"}) {}
-  testing::command_result list(std::vector<std::string> args) {
+  test_support::command_result list(std::vector<std::string> args) {
     args.insert(args.begin(), {LEAP_BINARY, "--list"});
     return run_command(args, tree_.environment(LEAP_BINARY), tree_.top());
   }
-  testing::listed_tree tree_;
+  test_support::listed_tree tree_;
 };
 
 TEST_F(ScriptedList, PrintsTheMatchesInListOrderAsStored) {
@@ -72,23 +72,23 @@ TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "");
 
-  testing::temp_dir empty_cache;
+  test_support::temp_dir empty_cache;
   const auto no_list =
       run_command({LEAP_BINARY, "--list"}, {"XDG_CACHE_HOME=" + empty_cache.path()}, tree_.top());
   EXPECT_EQ(no_list.status, 90);
   EXPECT_EQ(no_list.out, "");
   EXPECT_NE(no_list.err.find("7002"), std::string::npos) << no_list.err;
   // Listing never walks, so it writes no list either.
-  EXPECT_TRUE(testing::list_names(empty_cache.path()).empty());
+  EXPECT_TRUE(test_support::list_names(empty_cache.path()).empty());
 }
 
 // On a terminal a name cannot drive it: its control characters are shown.
 TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment = tree_.environment(LEAP_BINARY);
   options.working_directory = tree_.top();
   options.cols = 240;
-  testing::pty_terminal t({LEAP_BINARY, "--list", "odd"}, options);
+  test_support::pty_terminal t({LEAP_BINARY, "--list", "odd"}, options);
   EXPECT_EQ(t.wait_exit(), 0);
   EXPECT_TRUE(t.shows(tree_ / "odd\\e[31mname")) << t.screen_text();
   EXPECT_EQ(t.output().find('\x1b'), std::string::npos);

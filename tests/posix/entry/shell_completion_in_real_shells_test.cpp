@@ -31,14 +31,14 @@ const shell kShells[] = {
     {"fish", {"fish", "--no-config", "-i"}, "source " + kCompletions + "/leap.fish"},
 };
 
-class ShellCompletion : public ::testing::TestWithParam<shell> {};
+class ShellCompletion : public testing::TestWithParam<shell> {};
 
 TEST_P(ShellCompletion, TabCompletesOptionsAndTheShellOfInit) {
-  const testing::listed_tree tree({});
-  testing::pty_options options;
+  const test_support::listed_tree tree({});
+  test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
   options.working_directory = tree.top();
-  testing::pty_terminal t(GetParam().interactive, options);
+  test_support::pty_terminal t(GetParam().interactive, options);
   t.send(GetParam().load + "\r");
   t.send("leap --up\t");
   EXPECT_TRUE(t.wait_for_text("leap --update")) << t.screen_text();
@@ -50,7 +50,7 @@ TEST_P(ShellCompletion, TabCompletesOptionsAndTheShellOfInit) {
   t.wait_exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(RealShells, ShellCompletion, ::testing::ValuesIn(kShells),
+INSTANTIATE_TEST_SUITE_P(RealShells, ShellCompletion, testing::ValuesIn(kShells),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

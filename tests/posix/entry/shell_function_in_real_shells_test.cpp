@@ -52,7 +52,7 @@ constexpr const char* kTitle = "Select directory or press ESC to cancel";
 // Every byte a name can hold must survive the trip through the shell.
 const std::string kOdd = "-odd 'name' \"with\" $HOME `x` \\ and\nnewline \xC3\xA4";
 
-class ShellFunction : public ::testing::TestWithParam<shell> {
+class ShellFunction : public testing::TestWithParam<shell> {
  protected:
   ShellFunction()
       : tree_({"alpha", "alpha/common-one", "beta", "beta/common-two", kOdd,
@@ -60,18 +60,18 @@ class ShellFunction : public ::testing::TestWithParam<shell> {
 
   // Runs `commands` in the shell, started in the tree's top directory, after
   // loading the function.
-  std::unique_ptr<testing::pty_terminal> start(const std::string& commands) {
+  std::unique_ptr<test_support::pty_terminal> start(const std::string& commands) {
     const shell& sh = GetParam();
     std::vector<std::string> argv = sh.argv;
     argv.push_back(std::string(sh.load) + "; " + commands);
-    testing::pty_options options;
+    test_support::pty_options options;
     options.environment = tree_.environment(LEAP_BINARY);
     options.working_directory = tree_.top();
-    return std::make_unique<testing::pty_terminal>(argv, options);
+    return std::make_unique<test_support::pty_terminal>(argv, options);
   }
-  std::string where() const { return testing::read_file(tree_ / "where"); }
+  std::string where() const { return test_support::read_file(tree_ / "where"); }
 
-  testing::listed_tree tree_;
+  test_support::listed_tree tree_;
 };
 
 TEST_P(ShellFunction, OneMatchChangesTheShellsDirectory) {
@@ -112,10 +112,10 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
 // shell, which outlives it, shows what the user sees at the next prompt.
 TEST_P(ShellFunction, CtrlCInTheListLeavesStatus130) {
   const shell& sh = GetParam();
-  testing::pty_options options;
+  test_support::pty_options options;
   options.environment = tree_.environment(LEAP_BINARY);
   options.working_directory = tree_.top();
-  testing::pty_terminal t(sh.interactive, options);
+  test_support::pty_terminal t(sh.interactive, options);
   t.send(std::string(sh.load) + "\r");
   t.send("leap common\r");
   ASSERT_TRUE(t.wait_for_text(kTitle)) << t.screen_text();
@@ -134,28 +134,28 @@ TEST_P(ShellFunction, OptionsPrintTheirTextAndStay) {
             "leap --init bash > init; leap --list unique-target > listed; " + GetParam().save_pwd);
   EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
   EXPECT_EQ(where(), tree_.top());
-  EXPECT_EQ(testing::read_file(tree_ / "version").rfind("leap ", 0), 0u);
-  EXPECT_EQ(testing::read_file(tree_ / "v"), testing::read_file(tree_ / "version"));
-  EXPECT_EQ(testing::read_file(tree_ / "listed"), tree_ / (kOdd + "/unique-target\n"));
-  EXPECT_NE(testing::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
-  EXPECT_NE(testing::read_file(tree_ / "init").find("function leap"), std::string::npos);
+  EXPECT_EQ(test_support::read_file(tree_ / "version").rfind("leap ", 0), 0u);
+  EXPECT_EQ(test_support::read_file(tree_ / "v"), test_support::read_file(tree_ / "version"));
+  EXPECT_EQ(test_support::read_file(tree_ / "listed"), tree_ / (kOdd + "/unique-target\n"));
+  EXPECT_NE(test_support::read_file(tree_ / "help").find("Usage: leap"), std::string::npos);
+  EXPECT_NE(test_support::read_file(tree_ / "init").find("function leap"), std::string::npos);
 }
 
 // Without the function, the install hint is for the shell that ran the
 // program, not the one $SHELL names (bash, in the tree's environment).
 TEST(InstallHint, NamesTheShellThatRanTheProgram) {
-  const testing::listed_tree tree({"target"});
-  testing::pty_options options;
+  const test_support::listed_tree tree({"target"});
+  test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
   options.working_directory = tree.top();
   // The "; true" keeps zsh from handing its process over to the program.
-  testing::pty_terminal t({"zsh", "-f", "-c", "leap target; true"}, options);
+  test_support::pty_terminal t({"zsh", "-f", "-c", "leap target; true"}, options);
   EXPECT_EQ(t.wait_exit(), 0) << t.screen_text();
   EXPECT_TRUE(t.shows("~/.zshrc")) << t.screen_text();
   EXPECT_FALSE(t.shows("~/.bashrc")) << t.screen_text();
 }
 
-INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, ::testing::ValuesIn(kShells),
+INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, testing::ValuesIn(kShells),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

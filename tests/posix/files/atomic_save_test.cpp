@@ -21,8 +21,8 @@
 namespace leap {
 namespace {
 
-using testing::list_names;
-using testing::temp_dir;
+using test_support::list_names;
+using test_support::temp_dir;
 
 void save(const std::string& name, const std::string& bytes) {
   auto writer = posix::replace_file_atomically(name);
@@ -51,7 +51,7 @@ TEST(AtomicSave, RepeatedKillsDuringSavesLeaveOnlyAWholeList) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * kill % 40));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
-    const std::string now = testing::read_file(list);
+    const std::string now = test_support::read_file(list);
     EXPECT_TRUE(now == old_list || now == new_list) << "a mixed list after kill " << kill;
   }
   // A kill between naming the new list and renaming it over the old one
@@ -91,7 +91,7 @@ TEST(AtomicSave, LeftoversOfKilledRunsAreRemovedButNotASaveUnderWay) {
   for (const char* leftover :
        {"-_drive.dat.a1B2c3", "-_drive.dat.held99", "-_drive.dat.fresh1", "-_drive.dat.stale1",
         "home_drive.dat.a1B2c3", "-_drive.dat.notours"}) {
-    testing::write_file(dir / leftover, "leftover");
+    test_support::write_file(dir / leftover, "leftover");
   }
   // Without permissions: a named temporary file in the moment before its
   // save locks it, unless it is old.
@@ -107,7 +107,7 @@ TEST(AtomicSave, LeftoversOfKilledRunsAreRemovedButNotASaveUnderWay) {
   EXPECT_EQ(list_names(dir.path()),
             (std::vector<std::string>{"-_drive.dat", "-_drive.dat.fresh1", "-_drive.dat.held99",
                                       "-_drive.dat.notours", "home_drive.dat.a1B2c3"}));
-  EXPECT_EQ(testing::read_file(list), "the list");
+  EXPECT_EQ(test_support::read_file(list), "the list");
 }
 
 TEST(AtomicSave, AReadOnlyListFileIsNotReplaced) {
@@ -123,7 +123,7 @@ TEST(AtomicSave, AReadOnlyListFileIsNotReplaced) {
     EXPECT_NE(std::string(e.what()).find(list), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("access is denied"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(testing::read_file(list), "the old list");
+  EXPECT_EQ(test_support::read_file(list), "the old list");
   EXPECT_EQ(list_names(dir.path()), std::vector<std::string>{"-_drive.dat"});
 }
 
@@ -136,7 +136,7 @@ TEST(AtomicSave, AReplaceKeepsTheFilesMode) {
   struct stat info;
   ASSERT_EQ(::stat(list.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_EQ(testing::read_file(list), "a new list");
+  EXPECT_EQ(test_support::read_file(list), "a new list");
 }
 
 }  // namespace

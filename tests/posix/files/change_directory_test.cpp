@@ -46,7 +46,7 @@ std::string captured_stdout(const fs::path& file, Action action) {
   return text.str();
 }
 
-class ChangeDirectory : public ::testing::Test {
+class ChangeDirectory : public testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("leap-cd-" + std::to_string(::getpid()));
@@ -78,7 +78,7 @@ TEST_F(ChangeDirectory, MissingDirectoryIs7003AndChangesAndPrintsNothing) {
   fs::current_path(root_);
   const std::string gone = (root_ / "gone").string();
   const auto printed = captured_stdout(root_ / "out", [&] {
-    testing::expect_run_error(7003, [&] { change_directory(gone); }, {gone});
+    test_support::expect_run_error(7003, [&] { change_directory(gone); }, {gone});
   });
   EXPECT_EQ(printed, "");
   EXPECT_EQ(fs::current_path(), root_);

@@ -10,13 +10,13 @@ namespace leap {
 namespace {
 
 TEST(CheckReplaceable, LeavesTheDirectoryAsItWasAndFailsAsTheSaveWould) {
-  testing::temp_dir dir;
+  test_support::temp_dir dir;
   posix::posix_file_system fs;
-  testing::write_file(dir / "list.dat", "old");
+  test_support::write_file(dir / "list.dat", "old");
   fs.check_replaceable(dir / "list.dat");
   fs.check_replaceable(dir / "new.dat");
-  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
-  EXPECT_EQ(testing::read_file(dir / "list.dat"), "old");
+  EXPECT_EQ(test_support::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(test_support::read_file(dir / "list.dat"), "old");
 
   try {
     fs.check_replaceable(dir / "missing/list.dat");
@@ -28,9 +28,9 @@ TEST(CheckReplaceable, LeavesTheDirectoryAsItWasAndFailsAsTheSaveWould) {
 }
 
 TEST(CheckReplaceable, TheAgeOfAFileIsKnownAndOfNoFileIsNot) {
-  testing::temp_dir dir;
+  test_support::temp_dir dir;
   posix::posix_file_system fs;
-  testing::write_file(dir / "list.dat", "x");
+  test_support::write_file(dir / "list.dat", "x");
   const auto age = fs.file_age(dir / "list.dat");
   ASSERT_TRUE(age.has_value());
   EXPECT_LT(age->count(), 60);

@@ -12,7 +12,7 @@ namespace leap {
 namespace {
 
 TEST(CurrentDirectory, TheNearestExistingDirectoryStandsForARemovedOne) {
-  const testing::listed_tree tree({"a/b"});
+  const test_support::listed_tree tree({"a/b"});
   EXPECT_EQ(posix::nearest_existing_directory(tree / "a/b"), tree / "a/b");
   EXPECT_EQ(posix::nearest_existing_directory(tree / "a/gone/deeper"), tree / "a");
   EXPECT_EQ(posix::nearest_existing_directory("/no-such-top-level-dir/x"), "/");
@@ -20,19 +20,19 @@ TEST(CurrentDirectory, TheNearestExistingDirectoryStandsForARemovedOne) {
 }
 
 TEST(CurrentDirectory, ARunInARemovedDirectoryWorksAsUsual) {
-  const testing::listed_tree tree({"target", "doomed-1", "doomed-2"});
+  const test_support::listed_tree tree({"target", "doomed-1", "doomed-2"});
   auto env = tree.environment(LEAP_BINARY);
   // The shell stands in the directory when it is removed, then runs leap
   // there; PWD is unset so that only the system can tell where that was.
   const auto script = [](const char* dir) {
     return std::string("cd ") + dir + " && rmdir ../" + dir + " && unset PWD && exec leap ";
   };
-  const auto jump =
-      testing::run_command({"/bin/bash", "-c", script("doomed-1") + "target"}, env, tree.top());
+  const auto jump = test_support::run_command({"/bin/bash", "-c", script("doomed-1") + "target"},
+                                              env, tree.top());
   EXPECT_EQ(jump.status, 0) << jump.err << jump.out;
   EXPECT_EQ(jump.out, tree / "target\n");
-  const auto list = testing::run_command({"/bin/bash", "-c", script("doomed-2") + "--list target"},
-                                         env, tree.top());
+  const auto list = test_support::run_command(
+      {"/bin/bash", "-c", script("doomed-2") + "--list target"}, env, tree.top());
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out, tree / "target\n");
 }

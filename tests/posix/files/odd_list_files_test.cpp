@@ -19,7 +19,7 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-class OddListFile : public ::testing::Test {
+class OddListFile : public testing::Test {
  protected:
   std::string list() const {
     return tree_.cache_home() + "/leap/" +
@@ -27,18 +27,18 @@ class OddListFile : public ::testing::Test {
   }
   // Runs `leap alpha` with a bound on its time and memory, so that a run
   // that hangs or reads without end fails the test instead of the machine.
-  testing::command_result run() const {
+  test_support::command_result run() const {
 #if defined(__SANITIZE_ADDRESS__)
     const std::string limit;  // the address sanitizer reserves more address space than that
 #else
     const std::string limit = "ulimit -v 2000000; ";
 #endif
-    return testing::run_command(
+    return test_support::run_command(
         {"/bin/bash", "-c", limit + "exec timeout -s KILL 10 \"$0\" alpha", LEAP_BINARY},
         tree_.environment(LEAP_BINARY), tree_.top());
   }
 
-  testing::listed_tree tree_{{"alpha"}};
+  test_support::listed_tree tree_{{"alpha"}};
 };
 
 TEST_F(OddListFile, ANamedPipeOrADeviceIsNotARegularFile) {
@@ -69,9 +69,9 @@ TEST_F(OddListFile, ANamedPipeOrADeviceIsNotARegularFile) {
 TEST_F(OddListFile, AFileTooLargeToHoldIsMemoryExhaustedNamingIt) {
   // A sparse file of 4 EiB on a tmpfs: larger than any address space.
   const std::string lists = tree_.cache_home() + "/leap";
-  testing::tmpfs_mount mount(lists, "1m");
+  test_support::tmpfs_mount mount(lists, "1m");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
-  testing::write_file(list(), "");
+  test_support::write_file(list(), "");
   ASSERT_EQ(::truncate(list().c_str(), off_t{1} << 62), 0);
   const auto r = run();
   EXPECT_EQ(r.status, 1002 % 256) << r.err;

@@ -8,7 +8,7 @@
 #include "error/run_error.h"
 #include "leap/directory_list.h"
 #include "posix/entry/posix_process.h"
-#include "posix/errors/dos_error.h"
+#include "posix/errors/system_error.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/mounts/mount_point.h"
 #include "support/errors/expect_run_error.h"
@@ -17,7 +17,7 @@
 namespace leap {
 namespace {
 
-using testing::temp_dir;
+using test_support::temp_dir;
 
 TEST(ListDirectory, FollowsTheCacheDirectoryRules) {
   struct where {
@@ -43,17 +43,17 @@ TEST(ListDirectory, IsCreatedWithItsParentsPrivately) {
   temp_dir dir;
   posix::posix_process proc(0, nullptr);
   const std::string home = dir / "a/b/leap/";
-  proc.prepare_home_directory(home);
+  proc.prepare_list_folder(home);
   struct stat info;
   ASSERT_EQ(::stat(home.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  proc.prepare_home_directory(home);  // already there: fine
+  proc.prepare_list_folder(home);  // already there: fine
 
-  testing::write_file(dir / "file", "");
+  test_support::write_file(dir / "file", "");
   const std::string inside_a_file = dir / "file/leap";
-  testing::expect_run_error(error_number::path_not_found,
-                            [&] { proc.prepare_home_directory(inside_a_file + "/"); },
-                            {inside_a_file});
+  test_support::expect_run_error(error_number::path_not_found,
+                                 [&] { proc.prepare_list_folder(inside_a_file + "/"); },
+                                 {inside_a_file});
 }
 
 TEST(CommandLine, IsTheArgumentsJoinedByBlanks) {
@@ -95,33 +95,33 @@ TEST(Drive, ListFileNamesEscapeTheMountPoint) {
 
 TEST(Drive, IsTheMountPointThatHoldsTheDirectory) {
   temp_dir dir;
-  testing::make_directories(dir / "mnt/inner");
+  test_support::make_directories(dir / "mnt/inner");
   EXPECT_EQ(posix::mount_point_of(dir / "mnt/inner"), posix::mount_point_of(dir.path()));
-  testing::tmpfs_mount mount(dir / "mnt", "1m");
+  test_support::tmpfs_mount mount(dir / "mnt", "1m");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
-  testing::make_directories(dir / "mnt/inner");
+  test_support::make_directories(dir / "mnt/inner");
   EXPECT_EQ(posix::mount_point_of(dir / "mnt/inner"), dir / "mnt");
   EXPECT_EQ(posix::mount_point_of(dir / "mnt"), dir / "mnt");
   EXPECT_NE(posix::mount_point_of(dir.path()), dir / "mnt");
 }
 
 TEST(ErrorCodes, ErrnoMapsToTheMsDosCode) {
-  using posix::dos_code_for_errno;
-  EXPECT_EQ(dos_code_for_errno(ENOENT), 2);
-  EXPECT_EQ(dos_code_for_errno(ENOENT, posix::missing_means::path), 3);
-  EXPECT_EQ(dos_code_for_errno(ENOTDIR), 3);
-  EXPECT_EQ(dos_code_for_errno(EMFILE), 4);
-  EXPECT_EQ(dos_code_for_errno(EACCES), 5);
-  EXPECT_EQ(dos_code_for_errno(EPERM), 5);
-  EXPECT_EQ(dos_code_for_errno(EISDIR), 5);
-  EXPECT_EQ(dos_code_for_errno(EROFS), 19);
-  EXPECT_EQ(dos_code_for_errno(EIO), 31);
-  EXPECT_EQ(dos_code_for_errno(ELOOP), 31);
+  using posix::dos_code_for;
+  EXPECT_EQ(dos_code_for(ENOENT), 2);
+  EXPECT_EQ(dos_code_for(ENOENT, posix::missing_means::path), 3);
+  EXPECT_EQ(dos_code_for(ENOTDIR), 3);
+  EXPECT_EQ(dos_code_for(EMFILE), 4);
+  EXPECT_EQ(dos_code_for(EACCES), 5);
+  EXPECT_EQ(dos_code_for(EPERM), 5);
+  EXPECT_EQ(dos_code_for(EISDIR), 5);
+  EXPECT_EQ(dos_code_for(EROFS), 19);
+  EXPECT_EQ(dos_code_for(EIO), 31);
+  EXPECT_EQ(dos_code_for(ELOOP), 31);
 }
 
 // A save that fails must leave the previous list byte for byte and no
 // temporary file behind.
-class FailedSave : public ::testing::Test {
+class FailedSave : public testing::Test {
  protected:
   temp_dir dir;
   posix::posix_file_system fs;
@@ -150,28 +150,28 @@ class FailedSave : public ::testing::Test {
 };
 
 TEST_F(FailedSave, OnAFullDiskIsDiskFullAndKeepsTheOldList) {
-  testing::make_directories(dir / "mnt");
-  testing::tmpfs_mount mount(dir / "mnt", "64k");
+  test_support::make_directories(dir / "mnt");
+  test_support::tmpfs_mount mount(dir / "mnt", "64k");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
   save(10, 10);
-  const std::string before = testing::read_file(list());
+  const std::string before = test_support::read_file(list());
   EXPECT_EQ(failed_save_number(2000, 100), error_number::disk_full);
   // A list large enough that its lines are made on several threads.
   EXPECT_EQ(failed_save_number(200000, 20), error_number::disk_full);
   EXPECT_EQ(exit_status_for(error_number::disk_full), 88);
-  EXPECT_EQ(testing::read_file(list()), before);
-  EXPECT_EQ(testing::list_names(dir / "mnt"), std::vector<std::string>{"-_drive.dat"});
+  EXPECT_EQ(test_support::read_file(list()), before);
+  EXPECT_EQ(test_support::list_names(dir / "mnt"), std::vector<std::string>{"-_drive.dat"});
 }
 
 TEST_F(FailedSave, OnAReadOnlyFileSystemKeepsTheOldList) {
-  testing::make_directories(dir / "mnt");
-  testing::tmpfs_mount mount(dir / "mnt", "1m");
+  test_support::make_directories(dir / "mnt");
+  test_support::tmpfs_mount mount(dir / "mnt", "1m");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
   save(3, 3);
-  const std::string before = testing::read_file(list());
+  const std::string before = test_support::read_file(list());
   ASSERT_TRUE(mount.remount(true));
   EXPECT_EQ(failed_save_number(5, 5), error_number::dos_error_base + 19);
-  EXPECT_EQ(testing::read_file(list()), before);
+  EXPECT_EQ(test_support::read_file(list()), before);
   ASSERT_TRUE(mount.remount(false));
 }
 

@@ -20,15 +20,15 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(WithoutMountTable, TheWalkStaysOnTheDriveOfTheCurrentDirectory) {
-  testing::temp_dir dir;
-  testing::make_directories(dir / "drive");
-  testing::tmpfs_mount drive(dir / "drive", "1m");
+  test_support::temp_dir dir;
+  test_support::make_directories(dir / "drive");
+  test_support::tmpfs_mount drive(dir / "drive", "1m");
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
-  testing::make_directories(dir / "drive/work/deep");
-  testing::make_directories(dir / "drive/other");
-  testing::tmpfs_mount other(dir / "drive/other", "1m");
+  test_support::make_directories(dir / "drive/work/deep");
+  test_support::make_directories(dir / "drive/other");
+  test_support::tmpfs_mount other(dir / "drive/other", "1m");
   ASSERT_TRUE(other.mounted()) << other.why_not();
-  testing::make_directories(dir / "drive/other/inside");
+  test_support::make_directories(dir / "drive/other/inside");
 
   // In a mount namespace of its own, with /proc hidden under an empty tmpfs.
   // The time limit ends a run that walks all of "/" instead.
@@ -44,9 +44,9 @@ TEST(WithoutMountTable, TheWalkStaysOnTheDriveOfTheCurrentDirectory) {
   const std::string inside =
       hide + " || { echo 'cannot hide the mount table' >&2; exit 99; }; cd \"$1\" && " + run;
   const auto r =
-      testing::run_command({"/bin/sh", "-c", "exec unshare -m /bin/sh -c \"$2\" \"$0\" \"$1\"",
-                            LEAP_BINARY, dir / "drive/work", inside},
-                           {"XDG_CACHE_HOME=" + dir / "cache", "HOME=" + dir.path()});
+      test_support::run_command({"/bin/sh", "-c", "exec unshare -m /bin/sh -c \"$2\" \"$0\" \"$1\"",
+                                 LEAP_BINARY, dir / "drive/work", inside},
+                                {"XDG_CACHE_HOME=" + dir / "cache", "HOME=" + dir.path()});
   if (r.status == 99 || r.status == 127 || r.err.find("unshare") != std::string::npos) {
     GTEST_SKIP() << "no mount namespace with /proc hidden here: " << r.err;
   }
@@ -56,9 +56,9 @@ TEST(WithoutMountTable, TheWalkStaysOnTheDriveOfTheCurrentDirectory) {
 
   const std::string list =
       dir / ("cache/leap/" + posix::escape_mount_point(dir / "drive") + "_drive.dat");
-  const std::string listed = testing::read_file(list);
+  const std::string listed = test_support::read_file(list);
   for (const char* stored : {"drive", "drive/work", "drive/work/deep", "drive/other"}) {
-    EXPECT_NE(listed.find(testing::list_file_line(dir / stored)), std::string::npos)
+    EXPECT_NE(listed.find(test_support::list_file_line(dir / stored)), std::string::npos)
         << stored << " missing from\n"
         << listed;
   }

@@ -12,8 +12,8 @@
 namespace leap {
 namespace {
 
-using testing::pty_terminal;
-using testing::same_modes;
+using test_support::pty_terminal;
+using test_support::same_modes;
 
 constexpr const char* kProbe = SCREEN_PROBE;
 
@@ -64,20 +64,20 @@ TEST(EndingSignals, CtrlCInTheWindowStopsTheScriptThatRanIt) {
 }
 
 TEST(EndingSignals, DuringASaveTheTemporaryFileIsRemoved) {
-  testing::temp_dir dir;
-  testing::write_file(dir / "list.dat", "the old list");
+  test_support::temp_dir dir;
+  test_support::write_file(dir / "list.dat", "the old list");
   pty_terminal t({kProbe, "save", dir / "list.dat"});
   ASSERT_TRUE(t.wait_for_text("saving"));
   t.signal(SIGUSR1);
   EXPECT_EQ(t.wait_exit(), 128 + SIGUSR1);
-  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
-  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");
+  EXPECT_EQ(test_support::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(test_support::read_file(dir / "list.dat"), "the old list");
 }
 
 TEST(JobControl, ContinuedInTheBackgroundTheRunLeavesTheTerminalToTheShell) {
-  const auto shell = testing::start_job_shell();
+  const auto shell = test_support::start_job_shell();
   pty_terminal& t = *shell;
-  ASSERT_TRUE(testing::run_window_and_stop(t, kProbe)) << t.screen_text();
+  ASSERT_TRUE(test_support::run_window_and_stop(t, kProbe)) << t.screen_text();
 
   t.send("bg\r");
   // The shell keeps its screen: what it prints lands on the normal screen.
@@ -93,7 +93,7 @@ TEST(JobControl, ContinuedInTheBackgroundTheRunLeavesTheTerminalToTheShell) {
   t.send("jobs\r");
   EXPECT_TRUE(t.wait_for_text("Stopped")) << t.screen_text();
 
-  EXPECT_TRUE(testing::bring_back_and_finish(t)) << t.screen_text();
+  EXPECT_TRUE(test_support::bring_back_and_finish(t)) << t.screen_text();
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ TEST(EndingSignals, LinuxOwnRestoreTheTerminalToo) {
   const int cases[] = {SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMAX};
   for (const int number : cases) {
     SCOPED_TRACE(number);
-    testing::pty_terminal t({SCREEN_PROBE, "window"});
+    test_support::pty_terminal t({SCREEN_PROBE, "window"});
     const termios found = t.initial_modes();
     ASSERT_TRUE(t.wait_for_text("Probe title")) << t.screen_text();
     t.signal(number);
     EXPECT_EQ(t.wait_exit(), 128 + number);
     EXPECT_FALSE(t.alternate_screen());
-    EXPECT_TRUE(testing::same_modes(t.modes(), found));
+    EXPECT_TRUE(test_support::same_modes(t.modes(), found));
   }
 }
 

@@ -16,14 +16,14 @@
 namespace leap {
 namespace {
 
-using testing::pty_options;
-using testing::pty_terminal;
-using testing::same_modes;
-using testing::temp_dir;
+using test_support::pty_options;
+using test_support::pty_terminal;
+using test_support::same_modes;
+using test_support::temp_dir;
 
 constexpr const char* kProbe = SCREEN_PROBE;
 
-class TerminalWindowTest : public ::testing::Test {
+class TerminalWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     found_ = t.initial_modes();
@@ -204,10 +204,10 @@ TEST_F(TerminalWindowTest, CtrlZWithNoShellToStopItKeepsTheWindowGoing) {
 
 TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndFgRedraws) {
   // A job of an interactive shell, so that it can really stop and be continued.
-  const auto shell = testing::start_job_shell();
-  ASSERT_TRUE(testing::run_window_and_stop(*shell, kProbe)) << shell->screen_text();
+  const auto shell = test_support::start_job_shell();
+  ASSERT_TRUE(test_support::run_window_and_stop(*shell, kProbe)) << shell->screen_text();
   EXPECT_TRUE(shell->cursor().visible);
-  EXPECT_TRUE(testing::bring_back_and_finish(*shell)) << shell->screen_text();
+  EXPECT_TRUE(test_support::bring_back_and_finish(*shell)) << shell->screen_text();
 }
 
 TEST(TerminalReportTest, ErrorReportRestoresTheScreenAndGoesToStandardError) {
@@ -287,14 +287,14 @@ TEST(TerminalInterruptTest, TerminateEndsARunWhoseOutputIsPausedWithCtrlS) {
 
 TEST(TerminalInterruptTest, CtrlCDuringASaveRemovesTheTemporaryFile) {
   temp_dir dir;
-  testing::write_file(dir / "list.dat", "the old list");
+  test_support::write_file(dir / "list.dat", "the old list");
   pty_terminal t({kProbe, "save", dir / "list.dat"});
   ASSERT_TRUE(t.wait_for_text("saving"));
-  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");  // not yet replaced
+  EXPECT_EQ(test_support::read_file(dir / "list.dat"), "the old list");  // not yet replaced
   t.send("\x03");
   EXPECT_EQ(t.wait_exit(), 130);
-  EXPECT_EQ(testing::list_names(dir.path()), std::vector<std::string>{"list.dat"});
-  EXPECT_EQ(testing::read_file(dir / "list.dat"), "the old list");
+  EXPECT_EQ(test_support::list_names(dir.path()), std::vector<std::string>{"list.dat"});
+  EXPECT_EQ(test_support::read_file(dir / "list.dat"), "the old list");
 }
 
 // Runs the probe in a session of its own, with no controlling terminal and
@@ -316,7 +316,7 @@ int run_without_terminal(const char* mode, const std::string& stderr_file) {
 TEST(TerminalAbsentTest, NoWindowOpensAndTextGoesToStandardError) {
   temp_dir dir;
   EXPECT_EQ(run_without_terminal("window", dir / "err"), 1201 % 256);
-  EXPECT_EQ(testing::read_file(dir / "err"),
+  EXPECT_EQ(test_support::read_file(dir / "err"),
             "before window\nRun-time error in open_window\n"
             "Error 1201: there is no terminal to show window 1 on\n");
 }

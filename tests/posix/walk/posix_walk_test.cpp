@@ -16,7 +16,7 @@
 
 #include "error/run_error.h"
 #include "posix/walk/directory_entries.h"
-#include "posix/walk/posix_lister.h"
+#include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
 #include "support/walk/tree_shapes.h"
@@ -25,8 +25,8 @@
 namespace leap {
 namespace {
 
-using testing::make_directories;
-using testing::temp_dir;
+using test_support::make_directories;
+using test_support::temp_dir;
 
 std::vector<std::string> sorted(std::vector<std::string> paths) {
   std::sort(paths.begin(), paths.end());
@@ -45,16 +45,16 @@ walk_options with_workers(int workers, int lookahead = 1 << 14) {
 // could not run, if it could not.
 std::vector<std::string> walk_with_descriptor_limit(const std::string& root, int workers,
                                                     rlim_t limit, std::string& skip) {
-  const std::string out = testing::run_unprivileged(
+  const std::string out = test_support::run_unprivileged(
       [&](std::string& result) {
         const rlimit few{limit, limit};
         ::setrlimit(RLIMIT_NOFILE, &few);
-        const testing::walk_result got = testing::walk_tree(root, with_workers(workers));
-        result =
-            std::to_string(got.error) + '\0' + got.message + '\0' + testing::join_paths(got.paths);
+        const test_support::walk_result got = test_support::walk_tree(root, with_workers(workers));
+        result = std::to_string(got.error) + '\0' + got.message + '\0' +
+                 test_support::join_paths(got.paths);
       },
       skip);
-  return testing::split_paths(out);
+  return test_support::split_paths(out);
 }
 
 // The parallel walk's one promise: exactly the sequential walk's records.
@@ -62,8 +62,8 @@ std::vector<std::string> walk_with_descriptor_limit(const std::string& root, int
 // that workers are held back and the walker lists directories itself.
 TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
   temp_dir dir;
-  testing::make_random_tree(dir.path(), 20000, 7);
-  const std::vector<std::string> expected = testing::reference_walk(dir.path());
+  test_support::make_random_tree(dir.path(), 20000, 7);
+  const std::vector<std::string> expected = test_support::reference_walk(dir.path());
   ASSERT_GT(expected.size(), 19000u);
 
   struct run {
@@ -72,10 +72,10 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
   };
   for (const run r : {run{0, 1}, run{1, 1 << 14}, run{4, 8}, run{8, 1 << 14}, run{14, 64},
                       run{14, 1 << 14}, run{14, 1 << 14}}) {
-    SCOPED_TRACE(::testing::PrintToString(r.workers) + " workers, lookahead " +
-                 ::testing::PrintToString(r.lookahead));
-    const testing::walk_result got =
-        testing::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
+    SCOPED_TRACE(testing::PrintToString(r.workers) + " workers, lookahead " +
+                 testing::PrintToString(r.lookahead));
+    const test_support::walk_result got =
+        test_support::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
     EXPECT_EQ(got.error, 0) << got.message;
     EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no listing of the difference
   }
@@ -84,21 +84,21 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
 // The same promise on every shape of tree the walk must handle alike: bushy,
 // heavy-tailed, wide and flat, deep beside bushy.
 TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
-  using testing::tree_shape;
+  using test_support::tree_shape;
   for (const auto& [shape, name] :
        {std::pair{tree_shape::projects, "projects"}, std::pair{tree_shape::heavy, "heavy"},
         std::pair{tree_shape::wide, "wide"}, std::pair{tree_shape::deep, "deep"}}) {
     SCOPED_TRACE(name);
     temp_dir dir;
-    testing::make_shaped_tree(dir / "tree", shape, 4000, 11);
-    const std::vector<std::string> expected = testing::reference_walk(dir / "tree");
+    test_support::make_shaped_tree(dir / "tree", shape, 4000, 11);
+    const std::vector<std::string> expected = test_support::reference_walk(dir / "tree");
     ASSERT_GT(expected.size(), 3000u);
     for (const int workers : {0, 1, 3, 8, 14}) {
       for (const int lookahead : {16, 1 << 14}) {
-        SCOPED_TRACE(::testing::PrintToString(workers) + " workers, lookahead " +
-                     ::testing::PrintToString(lookahead));
-        const testing::walk_result got =
-            testing::walk_tree(dir / "tree", with_workers(workers, lookahead));
+        SCOPED_TRACE(testing::PrintToString(workers) + " workers, lookahead " +
+                     testing::PrintToString(lookahead));
+        const test_support::walk_result got =
+            test_support::walk_tree(dir / "tree", with_workers(workers, lookahead));
         EXPECT_EQ(got.error, 0) << got.message;
         EXPECT_TRUE(got.paths == expected) << got.paths.size() << " of " << expected.size();
       }
@@ -114,7 +114,7 @@ TEST(PosixWalk, NeverFollowsSymbolicLinks) {
   ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "real/away").c_str()), 0);
   ASSERT_EQ(::symlink("/nonexistent", (dir / "dangling").c_str()), 0);
 
-  const testing::walk_result got = testing::walk_tree(dir / "real", with_workers(2));
+  const test_support::walk_result got = test_support::walk_tree(dir / "real", with_workers(2));
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(got.paths, std::vector<std::string>{dir / "real/inside"});
 }
@@ -124,8 +124,8 @@ TEST(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
   make_directories(dir / ".git/objects");
   make_directories(dir / "src/.cache");
   make_directories(dir / "src/..odd");
-  testing::write_file(dir / "src/main.cpp", "");
-  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  test_support::write_file(dir / "src/main.cpp", "");
+  const test_support::walk_result got = test_support::walk_tree(dir.path(), with_workers(2));
   EXPECT_EQ(got.paths, std::vector<std::string>{dir / "src"});
 }
 
@@ -142,16 +142,16 @@ TEST(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
   ASSERT_EQ(::chmod((dir / "unsearchable").c_str(), 0444), 0);  // read, no search
 
   std::string skip;
-  const std::string out = testing::run_unprivileged(
+  const std::string out = test_support::run_unprivileged(
       [&](std::string& result) {
-        const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(3));
-        result = std::to_string(got.error) + '\0' + testing::join_paths(got.paths);
+        const test_support::walk_result got = test_support::walk_tree(dir.path(), with_workers(3));
+        result = std::to_string(got.error) + '\0' + test_support::join_paths(got.paths);
       },
       skip);
   for (const char* d : {"locked", "unlistable", "unsearchable"}) ::chmod((dir / d).c_str(), 0755);
   if (!skip.empty()) GTEST_SKIP() << skip;
 
-  std::vector<std::string> got = testing::split_paths(out);
+  std::vector<std::string> got = test_support::split_paths(out);
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front(), "0");
   got.erase(got.begin());
@@ -166,11 +166,11 @@ TEST(PosixWalk, StoresAMountPointWithoutEnteringIt) {
   make_directories(dir / "before");
   make_directories(dir / "data/mnt point");
   make_directories(dir / "data/after");
-  testing::tmpfs_mount mount(dir / "data/mnt point", "1m");
+  test_support::tmpfs_mount mount(dir / "data/mnt point", "1m");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
   make_directories(dir / "data/mnt point/hidden below");
 
-  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  const test_support::walk_result got = test_support::walk_tree(dir.path(), with_workers(2));
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(sorted(got.paths),
             sorted({dir / "before", dir / "data", dir / "data/mnt point", dir / "data/after"}));
@@ -185,7 +185,7 @@ TEST(PosixWalk, KeepsEveryByteOfOddNames) {
   std::vector<std::string> expected;
   for (const std::string& name : names) expected.push_back(dir / name);
 
-  const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(2));
+  const test_support::walk_result got = test_support::walk_tree(dir.path(), with_workers(2));
   EXPECT_EQ(sorted(got.paths), sorted(expected));
 }
 
@@ -214,8 +214,9 @@ TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
   ::close(fd);
 
   for (const int workers : {0, 4}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+    const test_support::walk_result got =
+        test_support::walk_tree(dir.path(), with_workers(workers));
     EXPECT_EQ(got.error, 0) << got.message;
     ASSERT_EQ(got.paths.size(), static_cast<std::size_t>(fitting));
     EXPECT_EQ(got.paths.back().size(), dir.path().size() + 2 * static_cast<std::size_t>(fitting));
@@ -224,7 +225,7 @@ TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
     EXPECT_TRUE(got.first_left_out.starts_with(got.paths.back() + "/")) << got.first_left_out;
     EXPECT_GT(got.first_left_out.size(), limit);
   }
-  testing::remove_tree(dir.path());
+  test_support::remove_tree(dir.path());
 }
 
 // With few descriptors to spare, a directory whose descriptor cannot stay
@@ -240,10 +241,10 @@ TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
     spine += "/down";
     make_directories(spine);
   }
-  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+  const std::vector<std::string> whole = test_support::reference_walk(dir.path());
 
   for (const int workers : {0, 3}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
     std::string skip;
     // Half of the limit, 16, is for the walk's descriptors.
     std::vector<std::string> got = walk_with_descriptor_limit(dir.path(), workers, 32, skip);
@@ -264,15 +265,15 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
     void (*apply)(const std::string& path);
   };
   const change changes[] = {
-      {"removed", [](const std::string& p) { testing::remove_tree(p); }},
+      {"removed", [](const std::string& p) { test_support::remove_tree(p); }},
       {"replaced by a file",
        [](const std::string& p) {
-         testing::remove_tree(p);
-         testing::write_file(p, "");
+         test_support::remove_tree(p);
+         test_support::write_file(p, "");
        }},
       {"replaced by a link",
        [](const std::string& p) {
-         testing::remove_tree(p);
+         test_support::remove_tree(p);
          ASSERT_EQ(::symlink("/", p.c_str()), 0);
        }},
   };
@@ -291,12 +292,12 @@ TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   }
 }
 
-// The POSIX lister, but reading the entries of the directory whose path ends
+// The POSIX reader, but reading the entries of the directory whose path ends
 // with `suffix` fails with `error`.
-class failing_lister final : public posix::posix_lister {
+class failing_reader final : public posix::posix_directory_reader {
  public:
-  failing_lister(const std::string& root, std::string suffix, int error)
-      : posix_lister(root), suffix_(std::move(suffix)), error_(error) {}
+  failing_reader(const std::string& root, std::string suffix, int error)
+      : posix_directory_reader(root), suffix_(std::move(suffix)), error_(error) {}
 
  private:
   int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
@@ -313,10 +314,10 @@ class failing_lister final : public posix::posix_lister {
   int error_;
 };
 
-testing::walk_result walk_failing(const std::string& root, int workers, const std::string& suffix,
-                                  int error) {
-  return testing::walk_tree(root, with_workers(workers),
-                            std::make_unique<failing_lister>(root, suffix, error));
+test_support::walk_result walk_failing(const std::string& root, int workers,
+                                       const std::string& suffix, int error) {
+  return test_support::walk_tree(root, with_workers(workers),
+                                 std::make_unique<failing_reader>(root, suffix, error));
 }
 
 // However far ahead the workers list, a directory's failure ends the walk
@@ -324,14 +325,14 @@ testing::walk_result walk_failing(const std::string& root, int workers, const st
 // walk up to and including the failing directory's own record.
 TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
   temp_dir dir;
-  testing::make_random_tree(dir.path(), 4000, 3);
-  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+  test_support::make_random_tree(dir.path(), 4000, 3);
+  const std::vector<std::string> whole = test_support::reference_walk(dir.path());
   const std::string& failing = whole[whole.size() / 2];
   const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
 
   for (const int workers : {0, 2, 8}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    const testing::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+    const test_support::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
     EXPECT_EQ(got.error, 7031);         // EIO: general failure
     EXPECT_EQ(got.place, "scan_tree");  // whichever thread listed the directory
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
@@ -343,8 +344,8 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
 // a heavy-tailed tree, which the workers reach long before the walker does.
 TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
   temp_dir dir;
-  testing::make_shaped_tree(dir / "tree", testing::tree_shape::heavy, 4000, 5);
-  const std::vector<std::string> whole = testing::reference_walk(dir / "tree");
+  test_support::make_shaped_tree(dir / "tree", test_support::tree_shape::heavy, 4000, 5);
+  const std::vector<std::string> whole = test_support::reference_walk(dir / "tree");
   // The deepest directory of the last fifth of the walk.
   std::size_t at = whole.size() * 4 / 5;
   for (std::size_t i = at; i < whole.size(); ++i) {
@@ -354,8 +355,8 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
   const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
 
   for (const int workers : {0, 3, 14}) {
-    SCOPED_TRACE(::testing::PrintToString(workers) + " workers");
-    const testing::walk_result got = walk_failing(dir / "tree", workers, whole[at], EIO);
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+    const test_support::walk_result got = walk_failing(dir / "tree", workers, whole[at], EIO);
     EXPECT_EQ(got.error, 7031);
     EXPECT_NE(got.message.find(whole[at]), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
@@ -367,7 +368,7 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
 TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
   temp_dir dir;
   for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
-  const testing::walk_result got = walk_failing(dir.path(), 2, "/b", ENOENT);
+  const test_support::walk_result got = walk_failing(dir.path(), 2, "/b", ENOENT);
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/x", dir / "b", dir / "c", dir / "c/z"}));
 }
@@ -379,9 +380,9 @@ TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {
     SCOPED_TRACE(round);
     temp_dir dir;
     make_directories(dir / "tree");
-    testing::make_random_tree(dir / "tree", 3000, static_cast<std::uint32_t>(round));
-    std::thread remover([&] { testing::remove_tree(dir / "tree"); });
-    const testing::walk_result got = testing::walk_tree(dir / "tree", with_workers(4));
+    test_support::make_random_tree(dir / "tree", 3000, static_cast<std::uint32_t>(round));
+    std::thread remover([&] { test_support::remove_tree(dir / "tree"); });
+    const test_support::walk_result got = test_support::walk_tree(dir / "tree", with_workers(4));
     remover.join();
     EXPECT_EQ(got.error, 0) << got.message;
   }
@@ -403,10 +404,10 @@ TEST(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
 
 TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
   temp_dir dir;
-  testing::write_file(dir / "file", "");
+  test_support::write_file(dir / "file", "");
   for (const std::string& root : {dir.path(), dir / "missing"}) {
     SCOPED_TRACE(root);
-    const testing::walk_result got = testing::walk_tree(root, with_workers(2));
+    const test_support::walk_result got = test_support::walk_tree(root, with_workers(2));
     EXPECT_EQ(got.error, 0) << got.message;
     EXPECT_TRUE(got.paths.empty());
   }
@@ -444,25 +445,26 @@ TEST(PosixWalk, WalksWithAnyDescriptorToSpareAndEndsWithSevenThousandFourWithout
     }
     level = below;
   }
-  const std::vector<std::string> whole = testing::reference_walk(dir.path());
+  const std::vector<std::string> whole = test_support::reference_walk(dir.path());
 
   for (const int workers : {0, 6}) {
     for (const rlim_t spare : {0, 1, 2, 3, 4, 5, 8, 13}) {
-      SCOPED_TRACE(::testing::PrintToString(workers) + " workers, " +
-                   ::testing::PrintToString(spare) + " descriptors to spare");
+      SCOPED_TRACE(testing::PrintToString(workers) + " workers, " + testing::PrintToString(spare) +
+                   " descriptors to spare");
       std::string skip;
-      const std::string out = testing::run_unprivileged(
+      const std::string out = test_support::run_unprivileged(
           [&](std::string& result) {
             const rlim_t limit = limit_leaving(spare);
             const rlimit few{limit, limit};
             ::setrlimit(RLIMIT_NOFILE, &few);
-            const testing::walk_result got = testing::walk_tree(dir.path(), with_workers(workers));
+            const test_support::walk_result got =
+                test_support::walk_tree(dir.path(), with_workers(workers));
             result = std::to_string(got.error) + '\0' + got.message + '\0' +
-                     testing::join_paths(got.paths);
+                     test_support::join_paths(got.paths);
           },
           skip);
       if (!skip.empty()) GTEST_SKIP() << skip;
-      std::vector<std::string> got = testing::split_paths(out);
+      std::vector<std::string> got = test_support::split_paths(out);
       ASSERT_GE(got.size(), 2u);
       if (spare == 0) {
         EXPECT_EQ(got[0], "7004");

@@ -16,8 +16,8 @@
 namespace leap {
 namespace {
 
-using testing::run_command;
-using testing::temp_dir;
+using test_support::run_command;
+using test_support::temp_dir;
 
 // A tmpfs drive below a temporary directory, with a scratch cache beside it.
 class limited_drive {
@@ -49,9 +49,9 @@ class limited_drive {
 
   // "leap /rr" inside the drive, with a text that matches nothing (or the
   // run `args`), under the limits `prlimit_options` (as prlimit takes them).
-  testing::command_result rescan(const std::vector<std::string>& prlimit_options,
-                                 const std::vector<std::string>& args = {
-                                     "/rr", "no such text anywhere"}) const {
+  test_support::command_result rescan(const std::vector<std::string>& prlimit_options,
+                                      const std::vector<std::string>& args = {
+                                          "/rr", "no such text anywhere"}) const {
     std::vector<std::string> command{"/usr/bin/prlimit"};
     if (prlimit_options.empty()) command.clear();
     command.insert(command.end(), prlimit_options.begin(), prlimit_options.end());
@@ -62,12 +62,12 @@ class limited_drive {
 
  private:
   static std::string made(const std::string& path) {
-    testing::make_directories(path);
+    test_support::make_directories(path);
     return path;
   }
 
   temp_dir dir_;
-  testing::tmpfs_mount mount_;
+  test_support::tmpfs_mount mount_;
 };
 
 // The walk's listing threads allocate most of its memory. Out of memory in
@@ -88,7 +88,7 @@ TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
   int completed = 0;
   for (int megabytes = 8; megabytes <= 160; megabytes += 4) {
     SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
-    const testing::command_result r =
+    const test_support::command_result r =
         drive.rescan({"--as=" + std::to_string(megabytes * 1000 * 1000), "--stack=262144"});
     if (r.status == 0) {
       ++completed;
@@ -118,19 +118,20 @@ TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
   drive.make_branches(1, 3000, 0);
   std::string spine = drive.root();
   for (int level = 0; level < 40; ++level) {
-    for (const char* leaf : {"/l1", "/l2", "/l3"}) testing::make_directories(spine + leaf);
+    for (const char* leaf : {"/l1", "/l2", "/l3"}) test_support::make_directories(spine + leaf);
     spine += "/down";
-    testing::make_directories(spine);
+    test_support::make_directories(spine);
   }
   const std::size_t directories = 1 + 3001 + 40 * 4;  // with the root's own line
 
   for (const int descriptors : {4, 5, 6, 10, 12, 20}) {
     SCOPED_TRACE(std::to_string(descriptors) + " descriptors");
-    const testing::command_result r = drive.rescan({"--nofile=" + std::to_string(descriptors)});
+    const test_support::command_result r =
+        drive.rescan({"--nofile=" + std::to_string(descriptors)});
     ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
-    const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+    const std::vector<std::string> lists = test_support::list_names(drive.cache() + "/leap");
     ASSERT_EQ(lists.size(), 1u);
-    const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+    const std::string saved = test_support::read_file(drive.cache() + "/leap/" + lists[0]);
     EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), directories);
   }
 }
@@ -158,13 +159,13 @@ TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"/rr", "no such text anywhere"}, {"--update"}}) {
     SCOPED_TRACE(args[0]);
-    const testing::command_result r = drive.rescan({}, args);
+    const test_support::command_result r = drive.rescan({}, args);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
     EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
     EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
-    const std::vector<std::string> lists = testing::list_names(drive.cache() + "/leap");
+    const std::vector<std::string> lists = test_support::list_names(drive.cache() + "/leap");
     ASSERT_EQ(lists.size(), 1u);
-    const std::string saved = testing::read_file(drive.cache() + "/leap/" + lists[0]);
+    const std::string saved = test_support::read_file(drive.cache() + "/leap/" + lists[0]);
     EXPECT_EQ(static_cast<std::size_t>(std::count(saved.begin(), saved.end(), '\n')), 1 + fitting);
   }
 }

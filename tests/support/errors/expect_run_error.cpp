@@ -4,13 +4,13 @@
 
 #include <string>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 std::optional<run_error> expect_run_error(int number, const std::function<void()>& action,
                                           std::vector<std::string_view> mentions,
                                           std::source_location where) {
-  const ::testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
-                                     "expected run-time error " + std::to_string(number));
+  const testing::ScopedTrace trace(where.file_name(), static_cast<int>(where.line()),
+                                   "expected run-time error " + std::to_string(number));
   try {
     action();
   } catch (const run_error& e) {
@@ -35,4 +35,4 @@ int run_error_number(const std::function<void()>& action) {
   return 0;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -9,7 +9,7 @@
 
 #include "error/run_error.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 // Runs `action` and expects it to throw run_error `number` whose message
 // names each of `mentions` (a file, a directory). Gives the error for further
@@ -22,4 +22,4 @@ std::optional<run_error> expect_run_error(
 // The number of the run_error that `action` throws, 0 when it throws none.
 int run_error_number(const std::function<void()>& action);
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -1,6 +1,6 @@
 #include "support/lists/list_file_line.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 std::string list_file_line(const std::string& path) {
   std::string line = "directories(\"";
@@ -19,4 +19,4 @@ std::string list_file_line(const std::string& path) {
   return line + "\")\r\n";
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 // The line of a list file for `path`: backslash and quote escaped, as are a
 // carriage return and a line feed in a name.
 std::string list_file_line(const std::string& path);
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

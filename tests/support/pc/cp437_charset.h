@@ -1,7 +1,7 @@
 // The PC's character rules: code page 437 bytes, one byte a character.
 #pragma once
 
-#include "platform/charset.h"
+#include "text/charset.h"
 
 namespace leap::pc {
 

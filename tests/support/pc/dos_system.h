@@ -112,7 +112,7 @@ class dos_system : public file_system, public process {
   // --- process ----------------------------------------------------------------
   std::string command_line() override;
   program_location_info program_location() override;
-  void prepare_home_directory(const std::string&) override {}
+  void prepare_list_folder(const std::string&) override {}
   void hand_over_directory(const std::string& path) override;
   void print_listed_path(std::string_view path) override { listed.emplace_back(path); }
   void finish_listing() override {}

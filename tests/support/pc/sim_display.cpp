@@ -48,7 +48,7 @@ screen_cells& sim_display::renew_windows() {
   return screen_;
 }
 
-int sim_display::read_char() {
+int sim_display::get_char() {
   if (keys_.empty()) {
     ADD_FAILURE() << "the program read a key the test did not script";
     return 27;

@@ -35,10 +35,10 @@ class sim_display : public display {
   // A key without a character code: 0, then its scan code (Up is 72).
   void press_scan(int scan);
   // Between keys: the screen changes to `size`, blank (a terminal's resize;
-  // the PC's screen never changes size), and read_char gives kRedraw.
+  // the PC's screen never changes size), and get_char gives kRedraw.
   void resize_between_keys(extent size);
   bool keys_left() const { return !keys_.empty(); }
-  // Counts the characters handed out by read_char.
+  // Counts the characters handed out by get_char.
   int chars_read() const { return chars_read_; }
 
   // Makes the screen fit windows to itself as a terminal does, so that the
@@ -69,7 +69,7 @@ class sim_display : public display {
   // The next scripted character; a test that reads more keys than it
   // scripted is a fault of the test, reported as a test failure (Esc is
   // returned so the code under test can end).
-  int read_char() override;
+  int get_char() override;
 
  private:
   screen_cells screen_;

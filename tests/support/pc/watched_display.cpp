@@ -17,7 +17,7 @@ std::vector<std::string> watched_display::rows() {
   return all;
 }
 
-int watched_display::read_char() {
+int watched_display::get_char() {
   if (!scan_code_next_) {
     const position at = cursor();
     const int cols = size().cols;
@@ -26,7 +26,7 @@ int watched_display::read_char() {
     waits_.push_back({at, without_trailing_blanks(text_at(at.row, at.col, cols - at.col)),
                       attr_of(at.row, at.col), attrs, rows()});
   }
-  const int code = sim_display::read_char();
+  const int code = sim_display::get_char();
   scan_code_next_ = !scan_code_next_ && code == 0;
   return code;
 }

@@ -26,7 +26,7 @@ class watched_display : public sim_display {
   // One entry per key (a key without a character code counts once).
   const std::vector<key_wait>& waits() const { return waits_; }
 
-  int read_char() override;
+  int get_char() override;
 
   // Every row of the screen, blanks cut at the end.
   std::vector<std::string> rows();

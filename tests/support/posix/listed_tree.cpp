@@ -5,7 +5,7 @@
 
 #include "posix/mounts/mount_point.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::vector<std::string> listed_tree::environment(const std::string& program) co
           "SHELL=/bin/bash"};
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -9,7 +9,7 @@
 #include "support/lists/list_file_line.h"
 #include "support/posix/temp_dir.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 class listed_tree {
  public:
@@ -32,4 +32,4 @@ class listed_tree {
   std::string top_;
 };
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

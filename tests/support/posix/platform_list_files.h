@@ -1,6 +1,6 @@
 // The list file as a real file of this platform, for the list-file suite
 // that runs on real files and on the simulated PC (tests/leap/list_file_test.cpp).
-// Chosen by the build: tests/support/windows/ has the Windows one.
+// Chosen by the build: tests/support/win32/ has the Windows one.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "posix/files/posix_file_system.h"
 #include "support/posix/temp_dir.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 // The list file is a real file in a temporary directory.
 struct platform_list_files {
@@ -25,4 +25,4 @@ struct platform_list_files {
   std::string get() const { return read_file(name()); }
 };
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

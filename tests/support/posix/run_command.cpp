@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 namespace {
 
@@ -76,4 +76,4 @@ command_result run_command(const std::vector<std::string>& command_line,
   return result;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 struct command_result {
   int status = -1;  // the exit status, or 128 + the signal that ended it
@@ -19,4 +19,4 @@ command_result run_command(const std::vector<std::string>& command_line,
                            const std::vector<std::string>& environment = {},
                            const std::string& working_directory = {});
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 temp_dir::temp_dir() {
   const char* base = std::getenv("TMPDIR");
@@ -52,4 +52,4 @@ std::vector<std::string> list_names(const std::string& dir) {
   return names;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 class temp_dir {
  public:
@@ -46,4 +46,4 @@ class tmpfs_mount {
   std::string why_not_;
 };
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

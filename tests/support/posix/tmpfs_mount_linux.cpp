@@ -7,7 +7,7 @@
 
 #include "support/posix/temp_dir.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 tmpfs_mount::tmpfs_mount(const std::string& point, const std::string& size, bool read_only)
     : point_(point) {
@@ -33,4 +33,4 @@ tmpfs_mount::~tmpfs_mount() {
   if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace leap::testing {
+namespace leap::test_support {
 
 namespace {
 
@@ -222,4 +222,4 @@ long make_shaped_tree(const std::string& root, tree_shape shape, long directorie
   return maker.made();
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

@@ -18,15 +18,15 @@
 #include "leap/scan_tree.h"
 #include "posix/files/posix_file_system.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 walk_result walk_tree(const std::string& root, walk_options options,
-                      std::unique_ptr<posix::posix_lister> lister) {
+                      std::unique_ptr<posix::posix_directory_reader> reader) {
   walk_result result;
   posix::posix_file_system fs;
   try {
     const walk_summary summary = leap::walk_tree(
-        posix::start_walk(root, options, std::move(lister)), root,
+        posix::start_walk(root, options, std::move(reader)), root,
         [&](std::string_view dir, std::string_view name) { return fs.join_path(dir, name); },
         std::min(options.longest_path, posix::longest_walked_path),
         [&](const std::string& sub) { result.paths.push_back(sub); });
@@ -172,4 +172,4 @@ std::vector<std::string> split_paths(const std::string& joined) {
   return paths;
 }
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

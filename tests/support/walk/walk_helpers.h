@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "posix/walk/posix_lister.h"
+#include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
 
-namespace leap::testing {
+namespace leap::test_support {
 
 struct walk_result {
   std::vector<std::string> paths;  // in walk order
@@ -27,9 +27,9 @@ struct walk_result {
 
 // Walks `root` through posix::start_walk as scan_tree does (names with "."
 // skipped, root/name joined with "/", paths beyond the walk's longest path
-// left out) and gives every path in order; with `lister` when one is given.
+// left out) and gives every path in order; with `reader` when one is given.
 walk_result walk_tree(const std::string& root, walk_options options,
-                      std::unique_ptr<posix::posix_lister> lister = nullptr);
+                      std::unique_ptr<posix::posix_directory_reader> reader = nullptr);
 
 // The same walk written the plain way: opendir/readdir in readdir order,
 // lstat for the type, a directory on another device stored but not entered.
@@ -53,4 +53,4 @@ std::string run_unprivileged(const std::function<void(std::string& out)>& step,
 std::string join_paths(const std::vector<std::string>& paths);
 std::vector<std::string> split_paths(const std::string& joined);
 
-}  // namespace leap::testing
+}  // namespace leap::test_support

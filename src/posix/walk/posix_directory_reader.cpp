@@ -1,0 +1,124 @@
+#include "posix/walk/posix_directory_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "posix/errors/system_error.h"
+#include "posix/mounts/mount_table.h"
+#include "posix/walk/descriptor_plan.h"
+#include "posix/walk/directory_entries.h"
+
+namespace leap::posix {
+
+namespace {
+
+constexpr int open_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+
+std::string real_path_of(const std::string& path) {
+  char real[PATH_MAX];
+  return realpath(path.c_str(), real) == nullptr ? path : std::string(real);
+}
+
+directory_reader::opened opened_or_errno(int fd) {
+  if (fd < 0) return {.error = errno};
+  return {.dir = fd};
+}
+
+int fd_of(directory_reader::handle dir) { return static_cast<int>(dir); }
+
+// Hands on the subdirectories among the entries, with the mount points below
+// each.
+class subdirectories final : public entry_sink {
+ public:
+  subdirectories(int fd, const mount_trie* mounts, subdirectory_sink& sink)
+      : fd_(fd), mounts_(mounts), sink_(sink) {}
+
+  void entry(std::string_view name, entry_kind kind) override {
+    if (name == "." || name == "..") return;
+    if (kind == entry_kind::unknown) {
+      struct stat st {};
+      if (fstatat(fd_, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
+    } else if (kind != entry_kind::directory) {
+      return;
+    }
+    const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
+    sink_.subdirectory(name, below == nullptr || !below->is_mount_point(), below);
+  }
+
+ private:
+  int fd_;
+  const mount_trie* mounts_;
+  subdirectory_sink& sink_;
+};
+
+std::optional<mount_trie> mounts_below(const std::string& real_root) {
+  const auto points = mount_points();
+  if (!points) return std::nullopt;
+  return mount_trie::below(real_root, *points);
+}
+
+}  // namespace
+
+posix_directory_reader::posix_directory_reader(const std::string& root)
+    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_)) {
+  struct stat root_info {};
+  if (!mounts_ && ::stat(root_.c_str(), &root_info) == 0) root_device_ = root_info.st_dev;
+}
+
+bool posix_directory_reader::on_another_device(int fd) const {
+  if (!root_device_) return false;
+  struct stat info {};
+  return fstat(fd, &info) == 0 && info.st_dev != *root_device_;
+}
+
+handle_plan posix_directory_reader::plan(int workers) {
+  return plan_descriptors(spare_descriptors(), workers);
+}
+
+directory_reader::opened posix_directory_reader::open_path(const std::string& path) {
+  // The root itself may be reached through a symbolic link (as /tmp is on
+  // macOS); below it, none is followed.
+  if (path == root_) return opened_or_errno(::open(root_.c_str(), open_flags & ~O_NOFOLLOW));
+  std::string real = real_root_;
+  real.append(path, root_.size());
+  const int fd = open_directory_by_path(real.c_str());
+  if (fd < 0) return {.error = -fd};
+  return {.dir = fd};
+}
+
+directory_reader::opened posix_directory_reader::open_below(handle parent, const char* name) {
+  return opened_or_errno(::openat(fd_of(parent), name, open_flags));
+}
+
+int posix_directory_reader::read(handle dir, const void* marks, std::vector<char>& buffer,
+                                 subdirectory_sink& sink) {
+  // Another file system's mount point: stored, not walked.
+  if (on_another_device(fd_of(dir))) return 0;
+  subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink);
+  return read_entries(fd_of(dir), buffer, found);
+}
+
+int posix_directory_reader::read_entries(int fd, std::vector<char>& buffer, entry_sink& sink) {
+  return read_directory_entries(fd, buffer, sink);
+}
+
+void posix_directory_reader::close(handle dir) { ::close(fd_of(dir)); }
+
+// Stored but not walked, and the walk goes on: those the user may not read,
+// and those that vanished or stopped being directories (ELOOP: replaced by a
+// symbolic link) since their parent was listed.
+bool posix_directory_reader::stored_not_walked(int error) const {
+  return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+void posix_directory_reader::throw_failure(int error, const std::string& path) const {
+  throw_system_error(error, steps::scan_tree, "cannot read the directory", path,
+                     missing_means::path);
+}
+
+}  // namespace leap::posix

@@ -1,0 +1,59 @@
+// The POSIX directory_reader: directories opened below their parent with
+// openat (never following a symbolic link), their entries read with
+// getdents64 on Linux and readdir on macOS (directory_entries.h), the type of
+// an entry from the entry itself (lstat only where the file system leaves it
+// unknown), another file system's mount point known from the mount table
+// before the walk starts (where the table cannot be read, by the device
+// number of the opened directory) and stored but never entered, and the
+// descriptors shared out as descriptor_plan.h says.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "posix/mounts/mount_trie.h"
+#include "posix/walk/directory_entries.h"
+#include "walk/directory_reader.h"
+
+namespace leap::posix {
+
+class posix_directory_reader : public directory_reader {
+ public:
+  // For the walk of `root` (the path the walk gives back for it).
+  explicit posix_directory_reader(const std::string& root);
+
+  handle_plan plan(int workers) override;
+  char separator() const override { return '/'; }
+  const void* root_marks() const override {
+    return !mounts_ || mounts_->empty() ? nullptr : &*mounts_;
+  }
+  opened open_path(const std::string& path) override;
+  opened open_below(handle parent, const char* name) override;
+  int read(handle dir, const void* marks, std::vector<char>& buffer,
+           subdirectory_sink& sink) override;
+  void close(handle dir) override;
+  bool stored_not_walked(int error) const override;
+  [[noreturn]] void throw_failure(int error, const std::string& path) const override;
+
+ protected:
+  // How the entries of an open directory are read: read_directory_entries,
+  // or a failing one in a test.
+  virtual int read_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
+
+ private:
+  // Without a mount table, a directory on another device than the root is
+  // another file system's mount point.
+  bool on_another_device(int fd) const;
+
+  const std::string root_;
+  const std::string real_root_;  // root_ with no symbolic link on it
+  // The mount points below the root; nothing when the mount table cannot be
+  // read, and then root_device_ tells other file systems apart.
+  const std::optional<mount_trie> mounts_;
+  std::optional<dev_t> root_device_;
+};
+
+}  // namespace leap::posix

@@ -1,0 +1,146 @@
+#include "win32/entry/windows_process.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "win32/console/console_output.h"
+#include "win32/entry/shell_init.h"
+#include "win32/errors/system_error.h"
+#include "win32/text/system_path.h"
+#include "win32/text/wide_text.h"
+
+namespace leap::win32 {
+
+namespace {
+
+std::string environment_variable(const wchar_t* name) {
+  std::vector<wchar_t> value(256);
+  for (;;) {
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return {};
+    if (length < value.size()) return to_utf8({value.data(), length});
+    value.resize(length);
+  }
+}
+
+std::string program_file() {
+  std::vector<wchar_t> name(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) return stored_path({name.data(), length});
+    name.resize(name.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::string command_tail(std::string_view line) {
+  std::size_t at = 0;
+  if (!line.empty() && line[0] == '"') {
+    const std::size_t close = line.find('"', 1);
+    at = close == std::string_view::npos ? line.size() : close + 1;
+  }
+  while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+  const std::size_t start = line.find_first_not_of(" \t", at);
+  return start == std::string_view::npos ? std::string{} : std::string(line.substr(start));
+}
+
+std::string list_directory_from(std::string_view local_app_data, std::string_view program_file) {
+  if (!local_app_data.empty()) {
+    std::string dir(local_app_data);
+    if (dir.back() != '\\') dir.push_back('\\');
+    return dir + "leap\\";
+  }
+  const std::size_t end = program_file.find_last_of("\\:");
+  return end == std::string_view::npos ? std::string{}
+                                       : std::string(program_file.substr(0, end + 1));
+}
+
+std::string escape_controls(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0x1b) {
+      shown += "\\e";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string windows_process::command_line() { return command_tail(to_utf8(GetCommandLineW())); }
+
+program_location_info windows_process::program_location() {
+  return {list_directory_from(environment_variable(L"LOCALAPPDATA"), program_file())};
+}
+
+void windows_process::prepare_list_folder(const std::string& list_folder) {
+  // Each missing directory below the root ("C:\", or "\\server\share\").
+  std::size_t at = 2;  // the separator after "C:"
+  if (list_folder.starts_with("\\\\")) {
+    at = list_folder.find('\\', 2);  // after the server: the one after the share
+    if (at != std::string::npos) at = list_folder.find('\\', at + 1);
+  }
+  if (at != std::string::npos) at = list_folder.find('\\', at + 1);
+  for (; at != std::string::npos; at = list_folder.find('\\', at + 1)) {
+    const std::string dir = list_folder.substr(0, at);
+    if (CreateDirectoryW(system_path(dir).c_str(), nullptr)) continue;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) continue;
+    throw_system_error(error, steps::save_directory_list, "cannot create the list folder", dir,
+                       missing_means::path);
+  }
+}
+
+namespace {
+
+// The status of a run whose reader went away, as a POSIX program ended by
+// SIGPIPE has it.
+constexpr UINT kReaderGoneStatus = 141;
+
+// Writes for whoever reads standard output: a write that fails ends the run
+// with its error (1112 on a full disk), so that a reader never takes a cut
+// path for a whole one; a reader that has gone is a quiet end.
+void write_output(std::string_view bytes, run_step step) {
+  const unsigned long error = write_all_bytes(STD_OUTPUT_HANDLE, bytes);
+  if (error == 0) return;
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) ExitProcess(kReaderGoneStatus);
+  throw_write_error(error, step, "standard output");
+}
+
+}  // namespace
+
+void windows_process::hand_over_directory(const std::string& path) {
+  if (is_console(STD_OUTPUT_HANDLE)) {
+    write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
+    write_to_console(STD_ERROR_HANDLE, install_hint());
+    return;
+  }
+  write_output(path + "\r\n", steps::change_directory);
+}
+
+void windows_process::print_listed_path(std::string_view path) {
+  if (is_console(STD_OUTPUT_HANDLE)) {
+    write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
+    return;
+  }
+  write_output(std::string(path) + "\r\n", steps::print_list);
+}
+
+void windows_process::hint(std::string_view line) {
+  std::string text(line);
+  text.push_back('\n');
+  write_text(STD_ERROR_HANDLE, text);
+}
+
+}  // namespace leap::win32

@@ -1,0 +1,151 @@
+#include "win32/files/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "win32/errors/system_error.h"
+#include "win32/files/atomic_file.h"
+#include "win32/files/drive_of.h"
+#include "win32/text/system_path.h"
+#include "win32/text/wide_text.h"
+#include "win32/walk/start_walk.h"
+
+namespace leap::win32 {
+
+namespace {
+
+class handle {
+ public:
+  explicit handle(HANDLE h) : h_(h) {}
+  ~handle() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+  }
+  handle(const handle&) = delete;
+  handle& operator=(const handle&) = delete;
+  HANDLE get() const { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace
+
+std::string windows_file_system::current_directory() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) {
+      throw_system_error(GetLastError(), steps::dispatch_command, "cannot find",
+                         "the current directory", missing_means::path);
+    }
+    if (length < buffer.size()) return stored_path({buffer.data(), length});
+    buffer.resize(length + 1);
+  }
+}
+
+drive_info windows_file_system::current_drive() { return drive_of(current_directory()); }
+
+std::string windows_file_system::join_path(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '\\') path.push_back('\\');
+  path += name;
+  return path;
+}
+
+std::size_t windows_file_system::longest_path() const {
+  // Long paths need both the system's setting and the program's manifest;
+  // RtlAreLongPathsEnabled says whether both hold (Windows 10 1607 and later).
+  using query = BOOLEAN(NTAPI*)();
+  static const bool long_paths = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const auto enabled = ntdll == nullptr ? nullptr
+                                          : reinterpret_cast<query>(reinterpret_cast<void*>(
+                                                GetProcAddress(ntdll, "RtlAreLongPathsEnabled")));
+    return enabled != nullptr && enabled() != 0;
+  }();
+  return long_paths ? 32766 : MAX_PATH - 2;
+}
+
+// Windows limits a path by its UTF-16 units, not by the UTF-8 bytes it is
+// kept in: a name of accented letters takes two bytes a letter but one unit.
+path_length_counter windows_file_system::path_length() const { return utf16_length; }
+
+std::unique_ptr<directory_walk> windows_file_system::walk_drive(const std::string& designator) {
+  walk_options options;
+  options.longest_path = longest_path();
+  options.path_length = path_length();
+  return start_walk(designator, options);
+}
+
+bool windows_file_system::file_exists(const std::string& name) {
+  const DWORD attributes = GetFileAttributesW(system_path(name).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+  throw_system_error(error, steps::file_exists, "cannot look for the list file", name);
+}
+
+std::unique_ptr<file_contents> windows_file_system::read_file(const std::string& name) {
+  const handle file(CreateFileW(system_path(name).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // The usual cause: this drive was never walked (and, before the first
+    // save of any drive, the list folder is not there either).
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+      throw_system_error(ERROR_FILE_NOT_FOUND, steps::load_directory_list,
+                         "cannot open the list file",
+                         name + " (run leap alone or leap /rr to make it)");
+    }
+    throw_system_error(error, steps::load_directory_list, "cannot open the list file", name);
+  }
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+      throw_system_error(GetLastError(), steps::load_directory_list, "cannot read the list file",
+                         name);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return std::make_unique<owned_contents>(std::move(bytes));
+}
+
+std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string& name) {
+  return replace_file_atomically(name);
+}
+
+void windows_file_system::check_replaceable(const std::string& name) {
+  // The writer, ended unfinished, removes its temporary file; the list file
+  // itself is not touched.
+  replace_file_atomically(name);
+}
+
+std::optional<std::chrono::seconds> windows_file_system::file_age(const std::string& name) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(system_path(name).c_str(), GetFileExInfoStandard, &data)) {
+    return std::nullopt;
+  }
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {  // of 100 ns
+    return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                  t.dwLowDateTime);
+  };
+  const long long age = (ticks(now) - ticks(data.ftLastWriteTime)) / 10'000'000;
+  return std::chrono::seconds{std::max(0LL, age)};
+}
+
+void windows_file_system::change_directory(const std::string& path) {
+  if (!SetCurrentDirectoryW(system_path(path).c_str())) {
+    throw_system_error(GetLastError(), steps::change_directory, "cannot change to the directory",
+                       path, missing_means::path);
+  }
+}
+
+}  // namespace leap::win32

@@ -1,0 +1,92 @@
+// The Windows file system's services on real folders: the current drive,
+// the change of directory and its errors, and a save that replaces a file
+// whole and leaves nothing behind.
+#include "win32/files/windows_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "error/run_error.h"
+#include "support/errors/expect_run_error.h"
+#include "support/win32/temp_folder.h"
+#include "win32/text/system_path.h"
+
+namespace leap::win32 {
+namespace {
+
+// Puts the current directory back after a test that changes it.
+class current_directory_kept {
+ public:
+  current_directory_kept() { GetCurrentDirectoryW(MAX_PATH, saved_); }
+  ~current_directory_kept() { SetCurrentDirectoryW(saved_); }
+
+ private:
+  wchar_t saved_[MAX_PATH];
+};
+
+TEST(WindowsFileSystem, ChangesToTheDirectoryAndItsDriveBecomesCurrent) {
+  const current_directory_kept kept;
+  test_support::temp_folder dir;
+  test_support::make_folders(dir / "Src\\Old");
+  windows_file_system fs;
+  fs.change_directory(dir / "Src\\Old");
+  EXPECT_EQ(fs.current_directory(), dir / "Src\\Old");
+  const drive_info d = fs.current_drive();
+  EXPECT_EQ(d.letter, dir.path()[0]);
+  EXPECT_EQ(d.root, std::string(1, dir.path()[0]) + ":\\");
+}
+
+TEST(WindowsFileSystem, AMissingDirectoryIs7003WithNothingChanged) {
+  const current_directory_kept kept;
+  test_support::temp_folder dir;
+  windows_file_system fs;
+  fs.change_directory(dir.path());
+  test_support::expect_run_error(error_number::path_not_found,
+                                 [&] { fs.change_directory(dir / "gone"); }, {dir / "gone"});
+  EXPECT_EQ(fs.current_directory(), dir.path());
+}
+
+TEST(WindowsFileSystem, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  test_support::temp_folder dir;
+  windows_file_system fs;
+  const std::string name = dir / "C_drive.dat";
+  test_support::write_file(name, "old and longer");
+  {
+    auto writer = fs.replace_file(name);
+    writer->write("new");
+    EXPECT_EQ(test_support::read_file(name), "old and longer");  // nothing counts before finish
+    writer->finish();
+  }
+  EXPECT_EQ(test_support::read_file(name), "new");
+  {
+    auto abandoned = fs.replace_file(name);
+    abandoned->write("half");
+  }
+  EXPECT_EQ(test_support::read_file(name), "new");
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileW((long_form(dir.path()) + L"\\*").c_str(), &entry);
+  int files = 0;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  EXPECT_EQ(files, 1);
+}
+
+TEST(WindowsFileSystem, ADirectoryIsNoListFileAndAMissingOneIs7002) {
+  test_support::temp_folder dir;
+  windows_file_system fs;
+  EXPECT_FALSE(fs.file_exists(dir.path()));
+  EXPECT_FALSE(fs.file_exists(dir / "missing\\C_drive.dat"));
+  test_support::expect_run_error(error_number::file_not_found,
+                                 [&] { fs.read_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
+  // Before the first save the list folder itself is missing.
+  test_support::expect_run_error(error_number::file_not_found,
+                                 [&] { fs.read_file(dir / "missing\\C_drive.dat"); },
+                                 {dir / "missing\\C_drive.dat"});
+  test_support::expect_run_error(error_number::access_denied, [&] { fs.read_file(dir.path()); },
+                                 {dir.path()});
+}
+
+}  // namespace
+}  // namespace leap::win32
