@@ -6,6 +6,7 @@
 
 namespace leap::scan_code {
 
+inline constexpr int ctrl_2 = 3;  // Ctrl-2 (Ctrl-@, Ctrl-Space): character 0 itself
 inline constexpr int alt_a = 30;
 inline constexpr int shift_tab = 15;
 inline constexpr int f1 = 59;  // F1-F10: 59-68

@@ -226,6 +226,9 @@ key_table load_key_table(const char* term, int fd) {
 decoded_key decode_key(std::string_view input, const key_table& table, bool more_may_come) {
   const auto lead = static_cast<unsigned char>(input.front());
   if (lead == static_cast<unsigned char>(kEsc)) return decode_escape(input, table, more_may_come);
+  // The NUL byte (Ctrl-@, Ctrl-Space) is a key of its own, the PC's Ctrl-2;
+  // passed on as a bare 0 it would make the next key's byte a scan code.
+  if (lead == 0) return {1, {0, scan_code::ctrl_2}};
   if (lead == table.erase) return {1, {kBackspace}};
   if (lead == 0x08 || lead == 0x7f) return {1, {kCtrlBackspace}};  // the other erase byte
   if (lead < 0x80) return {1, {lead}};

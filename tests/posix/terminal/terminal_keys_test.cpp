@@ -27,6 +27,8 @@ TEST(TerminalKeysTest, DecodesTheKeyAtTheStartOfTheBuffer) {
   const Case cases[] = {
       {"letter", "ab", true, 1, {'a'}},
       {"Enter", "\r", true, 1, {13}},
+      // One key of its own, never the first half of the next.
+      {"Ctrl-@ is the PC's Ctrl-2", std::string("\0D", 2), true, 1, {0, scan_code::ctrl_2}},
       {"the Backspace key", "\x7f", true, 1, {8}},
       {"the other erase byte", "\x08", true, 1, {127}},
       {"cursor key", "\x1b[Ax", true, 3, {0, scan_code::up}},
