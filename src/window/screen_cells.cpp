@@ -21,10 +21,17 @@ void cell::append(std::string_view mark) {
   size = static_cast<std::uint8_t>(size + mark.size());
 }
 
+extent bounded_screen(extent reported) {
+  return {std::clamp(reported.rows, 0, kLargestScreen.rows),
+          std::clamp(reported.cols, 0, kLargestScreen.cols)};
+}
+
 screen_cells screen_cells::blank(extent size, int attr) {
   screen_cells grid;
-  grid.size = size;
-  grid.cells.assign(static_cast<std::size_t>(size.rows * size.cols), cell::blank(attr));
+  grid.size = bounded_screen(size);
+  grid.cells.assign(
+      static_cast<std::size_t>(grid.size.rows) * static_cast<std::size_t>(grid.size.cols),
+      cell::blank(attr));
   return grid;
 }
 

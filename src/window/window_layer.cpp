@@ -272,7 +272,13 @@ void window_layer::move_cursor(int row, int col) {
 
 position window_layer::cursor_at() {
   const area a = current_area();
-  if (a.inline_terminal) return device_.inline_cursor();
+  if (a.inline_terminal) {
+    // A terminal's answer may lie outside the screen (one resized as it
+    // answered, or one that reports no size): the nearest cell of the screen.
+    const position at = device_.inline_cursor();
+    if (a.rows == 0 || a.cols == 0) return {0, 0};
+    return {std::clamp(at.row, 0, a.rows - 1), std::clamp(at.col, 0, a.cols - 1)};
+  }
   const position at = cells().cursor;
   return {at.row - a.top, at.col - a.left};
 }

@@ -90,10 +90,15 @@ int status_of(int wait_status) {
 }  // namespace
 
 pty_terminal::pty_terminal(const std::vector<std::string>& command_line, pty_options options)
-    : rows_(options.rows), cols_(options.cols), answers_queries_(options.answers_queries) {
+    : rows_(options.rows),
+      cols_(options.cols),
+      answers_queries_(options.answers_queries),
+      query_answer_(options.query_answer) {
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(cols_);
+  size.ws_row =
+      static_cast<unsigned short>(options.reported_rows >= 0 ? options.reported_rows : rows_);
+  size.ws_col =
+      static_cast<unsigned short>(options.reported_cols >= 0 ? options.reported_cols : cols_);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
@@ -142,7 +147,9 @@ int pty_terminal::on_output(const char* bytes, std::size_t length, void* self) {
   // The emulator's answers (to a cursor position query) go back as input.
   auto* t = static_cast<pty_terminal*>(self);
   if (t->master_ >= 0 && t->answers_queries_) {
-    [[maybe_unused]] const ssize_t n = write(t->master_, bytes, length);
+    const std::string_view answer =
+        t->query_answer_.empty() ? std::string_view(bytes, length) : t->query_answer_;
+    [[maybe_unused]] const ssize_t n = write(t->master_, answer.data(), answer.size());
   }
   return 0;
 }

@@ -35,6 +35,12 @@ struct pty_options {
   // Whether the terminal answers queries (the cursor position); a terminal
   // that never answers shows how the command copes.
   bool answers_queries = true;
+  // A terminal that lies: the bytes it sends as its answer to every query
+  // instead of the emulator's own (empty: the true answer), and the size it
+  // reports to the command (-1: the emulator's rows and columns).
+  std::string query_answer;
+  int reported_rows = -1;
+  int reported_cols = -1;
 };
 
 // One cell as the terminal shows it.
@@ -118,6 +124,7 @@ class pty_terminal {
   cursor_state cursor_;
   bool alternate_screen_ = false;
   bool answers_queries_;
+  std::string query_answer_;
   std::string output_;
 };
 

@@ -173,8 +173,10 @@ terminal_display::~terminal_display() {
 extent terminal_display::size() {
   if (fd_ < 0) return {0, 0};
   winsize ws{};
+  // A terminal that reports no size (a serial console, some container
+  // terminals) is taken as the common 24 x 80.
   if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return {24, 80};
-  return {ws.ws_row, ws.ws_col};
+  return bounded_screen({ws.ws_row, ws.ws_col});
 }
 
 void terminal_display::set_raw(bool raw) {

@@ -30,8 +30,8 @@ HANDLE open_console(const wchar_t* name) {
 // a console).
 extent visible_extent(const CONSOLE_SCREEN_BUFFER_INFO& info) {
   if (info.dwSize.X == 0) return {0, 0};
-  return {info.srWindow.Bottom - info.srWindow.Top + 1,
-          info.srWindow.Right - info.srWindow.Left + 1};
+  return bounded_screen(
+      {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1});
 }
 
 class console_display : public display {
