@@ -60,19 +60,19 @@ case "${1:-}" in
   run)
     shift
     install_missing "${build_packages[@]}"
-    configure_and_build "$run_dir" -DCMAKE_BUILD_TYPE=Release -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF >&2
+    configure_and_build "$run_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >&2
     exec "$run_dir/leap" "$@"
     ;;
   build)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON
     run_tests "$test_dir"
     # The same tests again under the address and undefined-behaviour sanitizers.
-    configure_and_build "$sanitize_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
+    configure_and_build "$sanitize_dir" -DBUILD_TESTING=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     run_tests "$sanitize_dir"
     ;;
   windows)
@@ -82,7 +82,7 @@ case "${1:-}" in
     run_tests "$windows_dir"
     # leap.exe on wine's console, driven by the Linux build's terminal tests.
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON \
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON \
       -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
     (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
     ;;
@@ -91,7 +91,7 @@ case "${1:-}" in
     seconds=${2:-60}
     install_missing "${build_packages[@]}" clang
     command -v clang++ >/dev/null || { echo "build.sh: fuzzing needs clang++" >&2; exit 1; }
-    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF
+    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DBUILD_TESTING=OFF
     mkdir -p build-fuzz/corpus
     build-fuzz/fuzz/list_file_fuzz -max_total_time="$seconds" \
       build-fuzz/corpus fuzz/seeds
