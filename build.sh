@@ -9,6 +9,8 @@
 #   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
 #                              tests under wine, and leap.exe in a terminal from build/
 #   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (in build-fuzz/, 60 s)
+#   ./build.sh package         build the Debian package (in build-package/) without the
+#                              tests' packages, then install it, check it and remove it
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,6 +19,8 @@ test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 # GoogleTest's sources (googletest), built for Windows; script runs the
 # console's tests in a pseudo-terminal.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
+# dpkg-shlibdeps (dpkg-dev) computes the package's dependencies.
+package_packages=(dpkg-dev)
 jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # One folder per kind of build, so that a run and a test never reconfigure
@@ -25,20 +29,31 @@ run_dir=build-run
 test_dir=build
 sanitize_dir=build-sanitize
 windows_dir=build-windows
+package_dir=build-package
+
+# Sets `sudo` to what runs a command as root: nothing for root, sudo where
+# it needs no password; fails where neither is possible.
+sudo=()
+may_be_root() {
+  sudo=()
+  [ "$(id -u)" -eq 0 ] && return 0
+  sudo -n true 2>/dev/null && sudo=(sudo -n)
+}
+
+installed() {  # package
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 install_missing() {
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   command -v apt-get >/dev/null || { echo "build.sh: please install: ${missing[*]}" >&2; return 0; }
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if sudo -n true 2>/dev/null; then sudo=(sudo -n); else
-      echo "build.sh: missing packages (install them, then run again): ${missing[*]}" >&2
-      return 0
-    fi
+  if ! may_be_root; then
+    echo "build.sh: missing packages (install them, then run again): ${missing[*]}" >&2
+    return 0
   fi
   echo "build.sh: installing ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
@@ -51,6 +66,36 @@ configure_and_build() {  # dir, cmake options...
   cmake --build "$dir" -j "$jobs"
 }
 
+# The files the Debian package must install, as dpkg -L lists them.
+package_files=(/usr/bin/leap /usr/share/man/man1/leap.1 /usr/share/bash-completion/completions/leap
+  /usr/share/zsh/vendor-completions/_leap /usr/share/fish/vendor_completions.d/leap.fish)
+
+fail() { echo "build.sh: $*" >&2; exit 1; }
+
+check_package_fields() {  # .deb
+  [ "$(dpkg-deb -f "$1" Section)" = utils ] || fail "$1: the section is not utils"
+  [ -n "$(dpkg-deb -f "$1" Description)" ] || fail "$1: no description"
+  # dpkg-shlibdeps found the libraries the program links.
+  dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "$1: no computed Depends"
+}
+
+# Installs the package, checks what it installed and that the installed leap
+# runs, then removes it again, also when a check fails.
+try_package() {  # .deb
+  (
+    trap '"${sudo[@]}" dpkg -r leap >/dev/null' EXIT
+    "${sudo[@]}" dpkg -i "$1" >/dev/null
+    listed=$(dpkg -L leap)
+    for f in "${package_files[@]}"; do
+      grep -qx "$f" <<<"$listed" || fail "the package does not install $f"
+    done
+    ! readelf -S /usr/bin/leap | grep -q '\.symtab' || fail "/usr/bin/leap is not stripped"
+    /usr/bin/leap --version | grep -q '^leap [0-9]' || fail "the installed leap does not run"
+    echo "build.sh: installed $1, checked $(wc -l <<<"$listed") paths and leap --version, removing it" >&2
+  )
+  ! installed leap && [ ! -e /usr/bin/leap ] || fail "leap is still installed after dpkg -r"
+}
+
 run_tests() {  # dir
   # --no-tests=error: a build without tests must not pass for a green run.
   (cd "$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
@@ -60,19 +105,19 @@ case "${1:-}" in
   run)
     shift
     install_missing "${build_packages[@]}"
-    configure_and_build "$run_dir" -DCMAKE_BUILD_TYPE=Release -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF >&2
+    configure_and_build "$run_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >&2
     exec "$run_dir/leap" "$@"
     ;;
   build)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON
     run_tests "$test_dir"
     # The same tests again under the address and undefined-behaviour sanitizers.
-    configure_and_build "$sanitize_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
+    configure_and_build "$sanitize_dir" -DBUILD_TESTING=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     run_tests "$sanitize_dir"
     ;;
   windows)
@@ -82,7 +127,7 @@ case "${1:-}" in
     run_tests "$windows_dir"
     # leap.exe on wine's console, driven by the Linux build's terminal tests.
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure_and_build "$test_dir" -DLEAP_TESTS=ON -DLEAP_WERROR=ON \
+    configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON \
       -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
     (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
     ;;
@@ -91,13 +136,34 @@ case "${1:-}" in
     seconds=${2:-60}
     install_missing "${build_packages[@]}" clang
     command -v clang++ >/dev/null || { echo "build.sh: fuzzing needs clang++" >&2; exit 1; }
-    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DLEAP_TESTS=OFF -DLEAP_BENCH=OFF
+    CXX=clang++ configure_and_build build-fuzz -DLEAP_FUZZ=ON -DBUILD_TESTING=OFF
     mkdir -p build-fuzz/corpus
     build-fuzz/fuzz/list_file_fuzz -max_total_time="$seconds" \
       build-fuzz/corpus fuzz/seeds
     ;;
+  package)
+    # A packager's build: the program's build dependencies only, GoogleTest
+    # and libvterm not looked for.
+    install_missing "${build_packages[@]}" "${package_packages[@]}"
+    configure_and_build "$package_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE
+    ! grep -q '^[^#]*VTERM' "$package_dir/CMakeCache.txt" || fail "a build without tests looked for libvterm"
+    rm -f "$package_dir"/leap_*.deb
+    (cd "$package_dir" && cpack -G DEB >/dev/null)
+    deb=$(echo "$package_dir"/leap_*.deb)
+    [ -f "$deb" ] || fail "cpack made no package"
+    check_package_fields "$deb"
+    echo "build.sh: made $deb" >&2
+    if installed leap || [ -e /usr/bin/leap ]; then
+      echo "build.sh: leap is installed here already: the package is not tried" >&2
+    elif ! may_be_root; then
+      echo "build.sh: installing the package needs root: it is not tried" >&2
+    else
+      try_package "$deb"
+    fi
+    ;;
   *)
-    sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

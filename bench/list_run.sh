@@ -31,7 +31,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "bench/list_run.sh mounts a tmpfs for its lists: run it as root" >&2
   exit 1
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLEAP_BENCH=ON >/dev/null
 cmake --build "$build" -j 6 --target leap make_list make_tree measure list_bench >/dev/null
 
 leap=$(realpath "$build/leap")

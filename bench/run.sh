@@ -35,7 +35,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 command -v fdfind >/dev/null || { echo "bench/run.sh needs fdfind (apt-get install fd-find)" >&2; exit 1; }
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLEAP_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure >/dev/null
 mkdir -p "$bench_dir"
 

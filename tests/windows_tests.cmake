@@ -1,8 +1,11 @@
 # The tests of the Windows build: every test of the portable code (the
-# program's logic, the window layer, the menu, the simulated PC) and the tests
-# of the Windows backend, in one program that runs under wine when built on
-# another system. Tests of the POSIX backend and those that drive a
-# pseudo-terminal are left out: they include posix/ or support/posix/.
+# program's logic, the window layer, the menu, the walk, the simulated PC) and
+# the tests of the Windows backend, in one program that runs under wine when
+# built on another system. The folders are named here: those of the POSIX
+# backend (posix/), the end-to-end tests that drive a pseudo-terminal (e2e/)
+# and the check of src/'s include table (architecture/) are not among them. A
+# new folder of portable tests is added to this list.
+set(LEAP_WINDOWS_TEST_FOLDERS error leap menu text walk window win32)
 set(LEAP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
 add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/googletest ${CMAKE_BINARY_DIR}/googletest)
 
@@ -12,12 +15,10 @@ add_library(leap_test_support STATIC ${LEAP_TEST_SUPPORT})
 target_include_directories(leap_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(leap_test_support PUBLIC leap_win32 gtest)
 
-file(GLOB_RECURSE LEAP_TEST_SOURCES CONFIGURE_DEPENDS *_test.cpp)
-foreach(test_source ${LEAP_TEST_SOURCES})
-  file(READ ${test_source} text)
-  if(test_source MATCHES "/tests/(posix|e2e|architecture)/" OR text MATCHES "#include \"(support/)?posix/")
-    list(REMOVE_ITEM LEAP_TEST_SOURCES ${test_source})
-  endif()
+set(LEAP_TEST_SOURCES "")
+foreach(folder ${LEAP_WINDOWS_TEST_FOLDERS})
+  file(GLOB_RECURSE folder_tests CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+  list(APPEND LEAP_TEST_SOURCES ${folder_tests})
 endforeach()
 # The console display's tests need a console: a program of their own, run in
 # a pseudo-terminal when under wine.

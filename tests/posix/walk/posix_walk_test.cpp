@@ -19,8 +19,8 @@
 #include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
-#include "support/walk/tree_shapes.h"
 #include "support/walk/walk_helpers.h"
+#include "trees/tree_shapes.h"
 
 namespace leap {
 namespace {
@@ -84,13 +84,13 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
 // The same promise on every shape of tree the walk must handle alike: bushy,
 // heavy-tailed, wide and flat, deep beside bushy.
 TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
-  using test_support::tree_shape;
+  using trees::tree_shape;
   for (const auto& [shape, name] :
        {std::pair{tree_shape::projects, "projects"}, std::pair{tree_shape::heavy, "heavy"},
         std::pair{tree_shape::wide, "wide"}, std::pair{tree_shape::deep, "deep"}}) {
     SCOPED_TRACE(name);
     temp_dir dir;
-    test_support::make_shaped_tree(dir / "tree", shape, 4000, 11);
+    trees::make_shaped_tree(dir / "tree", shape, 4000, 11);
     const std::vector<std::string> expected = test_support::reference_walk(dir / "tree");
     ASSERT_GT(expected.size(), 3000u);
     for (const int workers : {0, 1, 3, 8, 14}) {
@@ -344,7 +344,7 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
 // a heavy-tailed tree, which the workers reach long before the walker does.
 TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
   temp_dir dir;
-  test_support::make_shaped_tree(dir / "tree", test_support::tree_shape::heavy, 4000, 5);
+  trees::make_shaped_tree(dir / "tree", trees::tree_shape::heavy, 4000, 5);
   const std::vector<std::string> whole = test_support::reference_walk(dir / "tree");
   // The deepest directory of the last fifth of the walk.
   std::size_t at = whole.size() * 4 / 5;

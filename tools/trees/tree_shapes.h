@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-namespace leap::test_support {
+namespace leap::trees {
 
 enum class tree_shape { projects, heavy, wide, deep };
 
@@ -33,4 +33,4 @@ std::optional<tree_shape> tree_shape_named(std::string_view name);
 long make_shaped_tree(const std::string& root, tree_shape shape, long directories,
                       std::uint64_t seed);
 
-}  // namespace leap::test_support
+}  // namespace leap::trees

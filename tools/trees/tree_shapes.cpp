@@ -1,4 +1,4 @@
-#include "support/walk/tree_shapes.h"
+#include "trees/tree_shapes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace leap::test_support {
+namespace leap::trees {
 
 namespace {
 
@@ -222,4 +222,4 @@ long make_shaped_tree(const std::string& root, tree_shape shape, long directorie
   return maker.made();
 }
 
-}  // namespace leap::test_support
+}  // namespace leap::trees
