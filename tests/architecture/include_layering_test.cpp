@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 under the sanitizers warns of an uninitialized std::function
+// inside <regex>'s own automaton, where there is none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <string>
