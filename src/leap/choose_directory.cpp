@@ -23,8 +23,12 @@ constexpr std::string_view kMenuTitle = "Select directory or press ESC to cancel
 class chooser {
  public:
   chooser(platform& p, record_store& store, const std::string& search_text,
-          std::string* changing_to)
-      : p_(p), store_(store), search_text_(search_text), changing_to_(changing_to) {}
+          std::string* changing_to, std::string_view typed_text)
+      : p_(p),
+        store_(store),
+        search_text_(search_text),
+        typed_text_(typed_text.empty() ? std::string_view(search_text) : typed_text),
+        changing_to_(changing_to) {}
 
   void run() {
     if (offer_every_directory()) return;
@@ -98,25 +102,34 @@ class chooser {
   }
 
   // The banner alone says nothing when nothing matched; a user whose directory is
-  // newer than the list needs to know that the list is what was searched.
+  // newer than the list needs to know that the list is what was searched, and
+  // one standing on another drive than the directory's, where to look.
   void hint_no_match() {
     const drive_info drive = p_.fs.current_drive();
     const auto age = p_.fs.file_age(list_file_name(store_, drive.list_name));
+    const matcher wanted(p_.chars, search_text_);
+    std::vector<matches_elsewhere> elsewhere =
+        matches_in_other_lists(p_.fs, store_, p_.fs.other_drives(), wanted);
     p_.screen.flush();
-    p_.proc.hint(no_match_hint(drive.root, search_text_, age));
+    p_.proc.hint(no_match_hint({.drive_word = p_.fs.drive_word(),
+                                .root = drive.root,
+                                .text = typed_text_,
+                                .list_age = age,
+                                .elsewhere = std::move(elsewhere)}));
   }
 
   platform& p_;
   record_store& store_;
   const std::string& search_text_;
+  std::string_view typed_text_;
   std::string* changing_to_;
 };
 
 }  // namespace
 
 void choose_directory(platform& p, record_store& store, const std::string& search_text,
-                      std::string* changing_to) {
-  chooser(p, store, search_text, changing_to).run();
+                      std::string* changing_to, std::string_view typed_text) {
+  chooser(p, store, search_text, changing_to, typed_text).run();
 }
 
 }  // namespace leap

@@ -20,9 +20,11 @@ namespace leap {
 // written; a search that matched nothing also gives a hint saying so.
 // Throws run_error when the change fails (7003 for a directory that no
 // longer exists), the banner already written; `changing_to`, when given,
-// names the directory while the change is under way.
+// names the directory while the change is under way. `typed_text` is the
+// search text as the user typed it, for the hint (the search text when not
+// given).
 void choose_directory(platform& p, record_store& store, const std::string& search_text,
-                      std::string* changing_to = nullptr);
+                      std::string* changing_to = nullptr, std::string_view typed_text = {});
 
 // The entry at position n, from 1, of a candidate list; nothing when the list
 // has fewer entries.

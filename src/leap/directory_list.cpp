@@ -45,6 +45,18 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
   if (read.fault) syntax_error(*read.fault, file_name);
 }
 
+std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
+                                                 const matcher& wanted) {
+  const std::shared_ptr<const file_contents> contents = fs.read_own_file(file_name);
+  if (!contents) return std::nullopt;
+  const std::string_view bytes = contents->bytes();
+  const auto chunks = split_into_chunks(bytes, chunk_count_for(bytes.size()));
+  const list_records read =
+      read_chunks(chunks, {.escapes = escapes_of(fs), .keep_only = &wanted, .owner = contents});
+  if (read.fault) return std::nullopt;
+  return read.records.size();
+}
+
 namespace {
 
 void prepare_list_folder(process& proc, const record_store& store) {

@@ -3,6 +3,8 @@
 // line: list_syntax.h).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,12 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 // file is read on several threads, with the same outcome.
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only = nullptr);
+
+// How many directories of the list file `wanted` matches, for advice
+// only: none, and never an error, when the file is missing, not the user's
+// (file_system::read_own_file) or has a malformed line.
+std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
+                                                 const matcher& wanted);
 
 // Called before a walk whose list will be saved: makes the list folder
 // and throws now the error that the save would throw for a list file that

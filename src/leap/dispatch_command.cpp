@@ -40,37 +40,40 @@ struct run {
   }
 };
 
-using alternative = std::optional<std::string> (*)(const run&);
+// Each alternative that applies gives the search text as the part of the
+// command line it is (a view into it): the dispatch cuts the text out of
+// the line and never changes it.
+using alternative = std::optional<std::string_view> (*)(const run&);
 
 // No argument on floppy drive A or B: walked afresh, its list not written.
-std::optional<std::string> walk_floppy_a(const run& r) {
+std::optional<std::string_view> walk_floppy_a(const run& r) {
   if (!r.command_line.empty() || r.drive().letter != 'A') return std::nullopt;
   r.full_rescan();
   return "";
 }
 
-std::optional<std::string> walk_floppy_b(const run& r) {
+std::optional<std::string_view> walk_floppy_b(const run& r) {
   if (!r.command_line.empty() || r.drive().letter != 'B') return std::nullopt;
   r.full_rescan();
   return "";
 }
 
 // No argument, and the drive has its list: load it.
-std::optional<std::string> load_existing_list(const run& r) {
+std::optional<std::string_view> load_existing_list(const run& r) {
   if (!r.command_line.empty() || !r.p.fs.file_exists(r.list_file())) return std::nullopt;
   r.load();
   return "";
 }
 
 // No argument, and no list yet: walk and save.
-std::optional<std::string> first_walk(const run& r) {
+std::optional<std::string_view> first_walk(const run& r) {
   if (!r.command_line.empty()) return std::nullopt;
   r.full_rescan_and_save();
   return "";
 }
 
 // "/RR" alone: walk and save.
-std::optional<std::string> rescan_only(const run& r) {
+std::optional<std::string_view> rescan_only(const run& r) {
   if (r.command_line != rescan_option) return std::nullopt;
   r.full_rescan_and_save();
   return "";
@@ -78,31 +81,30 @@ std::optional<std::string> rescan_only(const run& r) {
 
 // "/RR" first: walk and save; the search text is what follows the character
 // after the option (normally a blank), whatever that character is.
-std::optional<std::string> rescan_then_text(const run& r) {
+std::optional<std::string_view> rescan_then_text(const run& r) {
   if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
   r.full_rescan_and_save();
   const std::string_view after = r.command_line.substr(rescan_option.size());
-  return std::string(after.substr(r.p.chars.character_length(after)));
+  return after.substr(r.p.chars.character_length(after));
 }
 
 // A first token, and "/RR" somewhere after it: walk and save; the token is
 // the search text.
-std::optional<std::string> text_then_rescan(const run& r) {
+std::optional<std::string_view> text_then_rescan(const run& r) {
   const auto split = split_token(r.command_line, r.p.chars);
   if (!split || !find_text(split->rest, rescan_option)) return std::nullopt;
   r.full_rescan_and_save();
-  return std::string(split->token);
+  return split->token;
 }
 
 // Anything else is the search text, looked for in the drive's list, which
 // must exist. The chooser reads only the stored directories that match a
 // search text, so only those are kept: a million-line list costs the memory
 // of its matches.
-std::optional<std::string> load_list(const run& r) {
-  std::string search_text(r.command_line);
-  const matcher needed(r.p.chars, search_text);
+std::optional<std::string_view> load_list(const run& r) {
+  const matcher needed(r.p.chars, r.command_line);
   r.load(&needed);
-  return search_text;
+  return r.command_line;
 }
 
 constexpr alternative alternatives[] = {
@@ -112,10 +114,18 @@ constexpr alternative alternatives[] = {
 
 }  // namespace
 
-std::string dispatch_command(platform& p, record_store& store, std::string_view command_line) {
+std::string dispatch_command(platform& p, record_store& store, std::string_view command_line,
+                             std::size_t* text_start) {
   const run r{p, store, command_line};
   for (const alternative a : alternatives) {
-    if (auto search_text = a(r)) return *std::move(search_text);
+    const std::optional<std::string_view> search_text = a(r);
+    if (!search_text) continue;
+    if (text_start) {
+      *text_start = search_text->empty()
+                        ? 0
+                        : static_cast<std::size_t>(search_text->data() - command_line.data());
+    }
+    return std::string(*search_text);
   }
   return {};  // not reached: the last alternative always applies
 }

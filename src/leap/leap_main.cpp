@@ -8,15 +8,19 @@
 #include "leap/dispatch_command.h"
 #include "leap/hints.h"
 #include "leap/scripted_runs.h"
+#include "leap/typed_text.h"
 
 namespace leap {
 
 void leap_main(platform& p, record_store& store, std::string* changing_to) {
-  const std::string command_line = p.chars.to_upper(p.proc.command_line());
+  const std::string typed_line = p.proc.command_line();
+  const std::string command_line = p.chars.to_upper(typed_line);
   const program_location_info location = p.proc.program_location();
   store.append_record(record_kind::path, location.list_folder);
-  const std::string search_text = dispatch_command(p, store, command_line);
-  choose_directory(p, store, search_text, changing_to);
+  std::size_t text_start = 0;
+  const std::string search_text = dispatch_command(p, store, command_line, &text_start);
+  const std::string_view typed = typed_part(p.chars, typed_line, text_start, search_text.size());
+  choose_directory(p, store, search_text, changing_to, typed);
 }
 
 namespace {
@@ -40,7 +44,7 @@ int run_reported(platform& p, const std::string& changing_to, Body body) {
   } catch (const run_error& e) {
     const int status = report(p, e.number(), e.place(), e.what());
     if (e.number() == error_number::path_not_found && !changing_to.empty()) {
-      p.proc.hint(stale_entry_hint(changing_to));
+      p.proc.hint(stale_entry_hint(changing_to, p.fs.drive_word()));
     }
     return status;
   } catch (const std::bad_alloc&) {

@@ -10,7 +10,8 @@
 namespace leap {
 
 // Reads and upper-cases the command line, records the list folder, fills
-// the directory store and hands the search text to the chooser. Throws
+// the directory store and hands the search text to the chooser, with the
+// same part of the line as typed for its hint. Throws
 // run_error for any failure on the way. `changing_to`, when given, names the
 // listed directory being made current while the change is under way.
 void leap_main(platform& p, record_store& store, std::string* changing_to = nullptr);

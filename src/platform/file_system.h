@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/path_limit.h"
 
@@ -89,6 +90,16 @@ class file_system {
   // The drive that holds the current directory.
   virtual drive_info current_drive() = 0;
 
+  // The drives other than the current one whose lists a search that found
+  // nothing may look in, for the hint: the file systems mounted now (POSIX,
+  // from the mount table; none when it cannot be read), the other drive
+  // letters in use (Windows). The PC gives none.
+  virtual std::vector<drive_info> other_drives() = 0;
+
+  // What the user calls a drive here, for the messages: "file system" on
+  // POSIX, "drive" on the PC and Windows.
+  virtual std::string_view drive_word() const = 0;
+
   // The full path of `name` inside directory `dir` (PC: a backslash between
   // them unless dir ends with one, the whole upper-cased; POSIX: a slash).
   virtual std::string join_path(std::string_view dir, std::string_view name) = 0;
@@ -118,6 +129,12 @@ class file_system {
 
   // The whole file. A missing file throws 7002.
   virtual std::unique_ptr<file_contents> read_file(const std::string& name) = 0;
+
+  // The whole file, for one read only to advise the user (another drive's
+  // list, for the hint): null, never an error, when it is missing, cannot be
+  // read, is not a regular file or (POSIX) belongs to another user, since
+  // nothing another user controls may show in what the run says.
+  virtual std::unique_ptr<file_contents> read_own_file(const std::string& name) = 0;
 
   // A writer that replaces the file's content when finished.
   virtual std::unique_ptr<file_writer> replace_file(const std::string& name) = 0;

@@ -113,7 +113,7 @@ TEST_F(LeapInTerminal, NoMatchWritesTheBannerThenSaysTheListMayBeOld) {
   EXPECT_EQ(t->wait_exit(), 0);
   const std::string screen = t->screen_text();
   const auto banner = screen.find(kBanner);
-  const auto hint = screen.find("contains \"NOWHERE-AT-ALL\" (list made just now); leap /rr walks");
+  const auto hint = screen.find("contains \"nowhere-at-all\" (list made just now); leap /rr walks");
   ASSERT_NE(banner, std::string::npos) << screen;
   ASSERT_NE(hint, std::string::npos) << screen;
   EXPECT_LT(banner, hint) << screen;

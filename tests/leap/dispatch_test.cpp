@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "error/run_error.h"
 #include "leap/dispatch_command.h"
@@ -72,7 +73,10 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     record_store store;
     store.append_record(record_kind::path, "C:\\LEAP\\");
 
-    EXPECT_EQ(dispatch_command(pc.p, store, r.command_line), r.search_text);
+    std::size_t start = 99;
+    EXPECT_EQ(dispatch_command(pc.p, store, r.command_line, &start), r.search_text);
+    EXPECT_EQ(std::string_view(r.command_line).substr(start, std::strlen(r.search_text)),
+              r.search_text);
 
     const auto& dirs = store.records(record_kind::directories);
     const std::string root = std::string(1, r.drive) + ":\\";
@@ -114,7 +118,10 @@ TEST(Dispatch, TheCharacterAfterTheOptionIsDroppedWhole) {
     platform p{pc.dos, pc.dos, utf8, pc.screen};
     record_store store;
     store.append_record(record_kind::path, "C:\\LEAP\\");
-    EXPECT_EQ(dispatch_command(p, store, r.command_line), r.search_text);
+    std::size_t start = 99;
+    EXPECT_EQ(dispatch_command(p, store, r.command_line, &start), r.search_text);
+    EXPECT_EQ(std::string_view(r.command_line).substr(start, std::strlen(r.search_text)),
+              r.search_text);
   }
 }
 

@@ -1,6 +1,7 @@
 // The advice a run gives where the run would otherwise say nothing: the text of each
-// hint, and that the run hands it to the platform (which on the PC shows
-// none) only where it applies.
+// hint, the other drives' lists it counts, and that the run hands it to the
+// platform (which on the PC shows none) only where it applies, quoting the
+// search text as it was typed.
 #include "leap/hints.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,59 @@ TEST(Hints, TheListsAgeReadsInWholeUnits) {
   for (const auto& [age, text] : rows) EXPECT_EQ(describe_age(seconds{age}), text) << age;
 }
 
+TEST(Hints, NoMatchNamesTheListSearchedAndWhereElseTheTextIs) {
+  const std::string searched = "leap: no directory in the list of the file system / contains";
+  const std::string hint_elsewhere =
+      " (leap searches the current directory's file system: cd there first)";
+  struct row {
+    std::optional<seconds> age;
+    std::vector<matches_elsewhere> elsewhere;
+    std::string expected;
+  };
+  const row rows[] = {
+      {std::nullopt, {}, searched + " \"dotFiles\"; leap /rr walks / again"},
+      {seconds{7200},
+       {},
+       searched + " \"dotFiles\" (list made 2 hours ago); leap /rr walks / again"},
+      {seconds{0},
+       {{"/home", 1}},
+       searched + " \"dotFiles\" (list made just now), but 1 in the list of /home does" +
+           hint_elsewhere},
+      {std::nullopt,
+       {{"/home", 12}, {"/mnt/usb key", 1}},
+       searched +
+           " \"dotFiles\", but 12 in the list of /home and 1 in the list of /mnt/usb key do" +
+           hint_elsewhere},
+      {std::nullopt,
+       {{"/a", 5}, {"/b", 4}, {"/c", 3}, {"/d", 2}, {"/e", 1}},
+       searched +
+           " \"dotFiles\", but 5 in the list of /a, 4 in the list of /b, 3 in the list of /c"
+           " and 3 in 2 other lists do" +
+           hint_elsewhere},
+      {std::nullopt,
+       {{"/a", 5}, {"/b", 4}, {"/c", 3}, {"/d", 2}},
+       searched +
+           " \"dotFiles\", but 5 in the list of /a, 4 in the list of /b, 3 in the list of /c"
+           " and 2 in 1 other list do" +
+           hint_elsewhere},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(no_match_hint({.drive_word = "file system",
+                             .root = "/",
+                             .text = "dotFiles",
+                             .list_age = r.age,
+                             .elsewhere = r.elsewhere}),
+              r.expected);
+  }
+  EXPECT_EQ(no_match_hint({.drive_word = "drive",
+                           .root = "C:\\",
+                           .text = "x",
+                           .list_age = std::nullopt,
+                           .elsewhere = {{"D:\\", 2}}}),
+            "leap: no directory in the list of the drive C:\\ contains \"x\", but 2 in the list "
+            "of D:\\ do (leap searches the current directory's drive: cd there first)");
+}
+
 // Drive C with a list made three days before the run.
 struct machine : pc::simulated_pc {
   machine() {
@@ -39,15 +93,56 @@ struct machine : pc::simulated_pc {
   }
 };
 
-TEST(Hints, NoMatchSaysWhichListWasSearchedHowOldItIsAndWhatToDo) {
+TEST(Hints, NoMatchQuotesTheSearchTextAsTypedAndCutAsTheRunCutIt) {
   machine m;
   EXPECT_EQ(m.run(" nothing"), 0);  // still a normal end
   EXPECT_EQ(m.dos.hints, std::vector<std::string>{
-                             "leap: no directory in the list of C:\\ contains \"NOTHING\" (list "
-                             "made 3 days ago); leap /rr walks C:\\ again"});
-  // A list without a known age leaves the age out.
-  EXPECT_EQ(no_match_hint("/", "X", std::nullopt),
-            "leap: no directory in the list of / contains \"X\"; leap /rr walks / again");
+                             "leap: no directory in the list of the drive C:\\ contains "
+                             "\"nothing\" (list made 3 days ago); leap /rr walks C:\\ again"});
+  const std::pair<const char*, const char*> rows[] = {
+      {" Zz Top ", "\"Zz Top \""},  // the whole tail, blanks kept
+      {" MyApp /rr", "\"MyApp\""},  // the first token, before a walk
+      {" my-App /rr", "\"my\""},
+      {" /rr MyApp", "\"MyApp\""},  // after the option and the character after it
+      {" /rrMyApp", "\"yApp\""},
+  };
+  for (const auto& [tail, quoted] : rows) {
+    SCOPED_TRACE(tail);
+    machine t;
+    EXPECT_EQ(t.run(tail), 0);
+    ASSERT_EQ(t.dos.hints.size(), 1u);
+    EXPECT_NE(t.dos.hints[0].find(std::string("contains ") + quoted + " ("), std::string::npos)
+        << t.dos.hints[0];
+  }
+}
+
+TEST(Hints, OtherListsAreCountedAndTheMissingMalformedAndUnreadablePassedOver) {
+  pc::simulated_pc pc;
+  pc.dos.add_directory("C:\\LEAP");
+  const auto line = [](const char* path) {
+    return std::string("directories(\"") + path + "\")\r\n";
+  };
+  pc.dos.add_file("C:\\LEAP\\D_drive.dat", line("D:\\\\") + line("D:\\\\SRC"));
+  pc.dos.add_file("C:\\LEAP\\E_drive.dat", line("E:\\\\SRC") + "directories(E:\\SRC2)\r\n");
+  pc.dos.add_file("C:\\LEAP\\G_drive.dat", line("G:\\\\SRC") + line("G:\\\\SRC\\\\OLD"));
+  pc.dos.add_file("C:\\LEAP\\H_drive.dat", line("H:\\\\SRC"));
+  pc.dos.fail(pc::dos_system::call::open, "C:\\LEAP\\H_drive.dat", 5);
+  pc.dos.add_file("C:\\LEAP\\I_drive.dat", line("I:\\\\DOS"));
+  record_store store;
+  store.append_record(record_kind::path, "C:\\LEAP\\");
+  std::vector<drive_info> drives;
+  for (const char* letter : {"D", "E", "F", "G", "H", "I"}) {
+    const std::string root = std::string(letter) + ":\\";
+    drives.push_back({.list_name = letter, .designator = root, .root = root, .letter = *letter});
+  }
+  const matcher wanted(pc.chars, "SRC");
+  const std::vector<matches_elsewhere> found =
+      matches_in_other_lists(pc.dos, store, drives, wanted);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].root, "G:\\");  // most matches first
+  EXPECT_EQ(found[0].count, 2u);
+  EXPECT_EQ(found[1].root, "D:\\");
+  EXPECT_EQ(found[1].count, 1u);
 }
 
 TEST(Hints, OnlyWhereTheyApply) {
@@ -70,6 +165,9 @@ TEST(Hints, AListedDirectoryThatIsGoneSaysTheListIsOutOfDate) {
   EXPECT_EQ(m.dos.hints,
             std::vector<std::string>{"leap: C:\\GONE is listed but no longer exists: the list is "
                                      "out of date; leap /rr walks the drive again"});
+  EXPECT_EQ(stale_entry_hint("/srv/gone", "file system"),
+            "leap: /srv/gone is listed but no longer exists: the list is out of date; leap /rr "
+            "walks the file system again");
 }
 
 }  // namespace

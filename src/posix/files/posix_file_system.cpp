@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <set>
 
 #include "error/run_error.h"
 #include "posix/errors/system_error.h"
@@ -87,17 +88,39 @@ const char* kind_of(mode_t mode) {
 
 }  // namespace
 
+namespace {
+
+drive_info drive_at(const std::string& mount_point) {
+  return drive_info{
+      .list_name = escape_mount_point(mount_point), .designator = mount_point, .root = mount_point};
+}
+
+}  // namespace
+
 drive_info posix_file_system::current_drive() {
   const auto table = mount_points();
   if (!table && !said_no_mount_table_ && notice_) {
     said_no_mount_table_ = true;
     notice_(
-        "leap: the mount table cannot be read, so the drive and the file systems below it are "
-        "told apart by device number");
+        "leap: the mount table cannot be read, so the current file system and those mounted "
+        "below it are told apart by device number");
   }
   // In a removed directory, the file system it was on.
   const std::string mount = mount_point_in(table, current_or_nearest_directory());
-  return drive_info{.list_name = escape_mount_point(mount), .designator = mount, .root = mount};
+  return drive_at(mount);
+}
+
+std::vector<drive_info> posix_file_system::other_drives() {
+  // Only the mount table names the file systems mounted now; without it
+  // there is nothing to go by.
+  const auto table = drive_mount_points();
+  if (!table) return {};
+  std::set<std::string> seen{current_drive().root};
+  std::vector<drive_info> drives;
+  for (const std::string& point : *table) {
+    if (seen.insert(point).second) drives.push_back(drive_at(point));
+  }
+  return drives;
 }
 
 std::string posix_file_system::join_path(std::string_view dir, std::string_view name) {
@@ -152,6 +175,23 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (data == MAP_FAILED && errno == ENOMEM) throw_too_large(name, file_size);
   if (data == MAP_FAILED) return read_whole(fd.get(), name, size);
+  ::madvise(data, size, MADV_SEQUENTIAL);
+  return std::make_unique<mapped_file>(data, size);
+}
+
+std::unique_ptr<file_contents> posix_file_system::read_own_file(const std::string& name) {
+  // Ownership is checked on the file opened, so that it cannot be swapped
+  // for another between the check and the read.
+  const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info;
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) return nullptr;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return nullptr;
+  const auto file_size = static_cast<std::uint64_t>(info.st_size);
+  if (file_size == 0) return std::make_unique<mapped_file>(nullptr, 0);
+  if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) return nullptr;
+  const auto size = static_cast<std::size_t>(file_size);
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  if (data == MAP_FAILED) return nullptr;
   ::madvise(data, size, MADV_SEQUENTIAL);
   return std::make_unique<mapped_file>(data, size);
 }

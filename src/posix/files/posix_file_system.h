@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,12 +21,17 @@ class posix_file_system : public file_system {
   explicit posix_file_system(notice_sink notice) : notice_(std::move(notice)) {}
 
   drive_info current_drive() override;
+  // Every other mount point of the mount table, once.
+  std::vector<drive_info> other_drives() override;
+  std::string_view drive_word() const override { return "file system"; }
   std::string join_path(std::string_view dir, std::string_view name) override;
   std::size_t longest_path() const override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   bool list_file_escapes_carriage_return() const override { return true; }
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  // Null unless it is a regular file whose owner is the user running leap.
+  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   // Makes the temporary file of a replace and removes it again.
   void check_replaceable(const std::string& name) override;

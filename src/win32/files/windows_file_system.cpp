@@ -30,6 +30,18 @@ class handle {
   HANDLE h_;
 };
 
+// Appends the file's bytes to the end; false, GetLastError saying why, when
+// a read fails.
+bool read_to_end(HANDLE file, std::string& bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, got);
+  }
+}
+
 }  // namespace
 
 std::string windows_file_system::current_directory() {
@@ -46,6 +58,18 @@ std::string windows_file_system::current_directory() {
 }
 
 drive_info windows_file_system::current_drive() { return drive_of(current_directory()); }
+
+std::vector<drive_info> windows_file_system::other_drives() {
+  const drive_info current = current_drive();
+  const DWORD letters = GetLogicalDrives();
+  std::vector<drive_info> drives;
+  for (int i = 0; i < 26; ++i) {
+    const char letter = static_cast<char>('A' + i);
+    if ((letters & (DWORD{1} << i)) == 0 || letter == current.letter) continue;
+    drives.push_back(drive_of(std::string(1, letter) + ":\\"));
+  }
+  return drives;
+}
 
 std::string windows_file_system::join_path(std::string_view dir, std::string_view name) {
   std::string path(dir);
@@ -103,16 +127,22 @@ std::unique_ptr<file_contents> windows_file_system::read_file(const std::string&
     throw_system_error(error, steps::load_directory_list, "cannot open the list file", name);
   }
   std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-      throw_system_error(GetLastError(), steps::load_directory_list, "cannot read the list file",
-                         name);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  if (!read_to_end(file.get(), bytes)) {
+    throw_system_error(GetLastError(), steps::load_directory_list, "cannot read the list file",
+                       name);
   }
+  return std::make_unique<owned_contents>(std::move(bytes));
+}
+
+std::unique_ptr<file_contents> windows_file_system::read_own_file(const std::string& name) {
+  const handle file(CreateFileW(system_path(name).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) {
+    return nullptr;
+  }
+  std::string bytes;
+  if (!read_to_end(file.get(), bytes)) return nullptr;
   return std::make_unique<owned_contents>(std::move(bytes));
 }
 

@@ -13,6 +13,10 @@ class windows_file_system : public file_system {
   // The current directory as a stored path ("C:\\WORK", "C:\\").
   std::string current_directory();
   drive_info current_drive() override;
+  // The letters in use (GetLogicalDrives) but the current one: their lists
+  // are in the list folder, so no drive itself is touched.
+  std::vector<drive_info> other_drives() override;
+  std::string_view drive_word() const override { return "drive"; }
   std::string join_path(std::string_view dir, std::string_view name) override;
   // What SetCurrentDirectoryW takes: MAX_PATH less the NUL and the final
   // backslash it adds (258), or 32,766 where long paths are enabled for the
@@ -23,6 +27,9 @@ class windows_file_system : public file_system {
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  // Null where the file cannot be opened or read. The list folder is in the
+  // user's own profile, which other users cannot write to.
+  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   // Makes the temporary file a save would write, and removes it again.
   void check_replaceable(const std::string& name) override;

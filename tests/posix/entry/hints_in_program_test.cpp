@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "posix/mounts/mount_point.h"
+#include "support/lists/list_file_line.h"
 #include "support/posix/listed_tree.h"
 #include "support/posix/run_command.h"
 #include "support/posix/temp_dir.h"
@@ -20,18 +21,77 @@ std::string last_line(const std::string& text) {
   return text.substr(start == std::string::npos ? 0 : start + 1, end - (start + 1));
 }
 
-TEST(HintsInProgram, NoMatchComesAfterTheBannerAndNamesTheList) {
+TEST(HintsInProgram, NoMatchComesAfterTheBannerAndNamesTheFileSystemAndTheTextAsTyped) {
   const test_support::listed_tree tree({"alpha"});
   const std::string mount = posix::mount_point_of(tree.top());
   const auto r =
-      run_command({LEAP_BINARY, "no-such-dir"}, tree.environment(LEAP_BINARY), tree.top());
+      run_command({LEAP_BINARY, "No-Such-Dir"}, tree.environment(LEAP_BINARY), tree.top());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(last_line(r.err), "leap: no directory in the list of " + mount +
-                                  " contains \"NO-SUCH-DIR\" (list made just now); leap /rr "
+  EXPECT_EQ(last_line(r.err), "leap: no directory in the list of the file system " + mount +
+                                  " contains \"No-Such-Dir\" (list made just now); leap /rr "
                                   "walks " +
                                   mount + " again");
   EXPECT_NE(r.err.find("Directory changer"), std::string::npos) << r.err;
+}
+
+// A second file system (a tmpfs) whose list has what the current one's
+// lacks: the hint counts its matches and names its mount point. Lists that
+// are malformed or another user's are passed over without a word, however
+// many matches they hold.
+TEST(HintsInProgram, NoMatchNamesTheOtherFileSystemsWhoseListsHaveMatches) {
+  const test_support::listed_tree tree({"alpha"});
+  const std::string other = tree / "usb key";  // escaped in its list's name
+  const std::string malformed = tree / "malformed";
+  const std::string foreign = tree / "foreign";
+  for (const std::string& point : {other, malformed, foreign})
+    test_support::make_directories(point);
+  test_support::tmpfs_mount other_fs(other, "64k");
+  test_support::tmpfs_mount malformed_fs(malformed, "64k");
+  test_support::tmpfs_mount foreign_fs(foreign, "64k");
+  if (!other_fs.mounted() || !malformed_fs.mounted() || !foreign_fs.mounted()) {
+    GTEST_SKIP() << other_fs.why_not();
+  }
+  const auto list_of = [&](const std::string& point) {
+    return tree.cache_home() + "/leap/" + posix::escape_mount_point(point) + "_drive.dat";
+  };
+  const auto lines = [](const std::string& root, int matches) {
+    std::string list = test_support::list_file_line(root);
+    for (int i = 0; i < matches; ++i) {
+      list += test_support::list_file_line(root + "/Wanted" + std::to_string(i));
+    }
+    return list;
+  };
+  test_support::write_file(list_of(other), lines(other, 2));
+  test_support::write_file(list_of(malformed), lines(malformed, 5) + "directories(oops)\r\n");
+  test_support::write_file(list_of(foreign), lines(foreign, 9));
+  ASSERT_EQ(::chown(list_of(foreign).c_str(), 65534, 65534), 0);
+
+  const std::string mount = posix::mount_point_of(tree.top());
+  const auto r = run_command({LEAP_BINARY, "wanted"}, tree.environment(LEAP_BINARY), tree.top());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(last_line(r.err), "leap: no directory in the list of the file system " + mount +
+                                  " contains \"wanted\" (list made just now), but 2 in the list "
+                                  "of " +
+                                  other +
+                                  " do (leap searches the current directory's file system: cd "
+                                  "there first)");
+  EXPECT_EQ(r.err.find("malformed"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("foreign"), std::string::npos) << r.err;
+
+  // From the other file system, whose own list lacks what the first one
+  // holds, the hint points back.
+  test_support::write_file(list_of(mount), test_support::list_file_line(mount) +
+                                               test_support::list_file_line(tree / "alpha"));
+  const auto back = run_command({LEAP_BINARY, "Alpha"}, tree.environment(LEAP_BINARY), other);
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(last_line(back.err), "leap: no directory in the list of the file system " + other +
+                                     " contains \"Alpha\" (list made just now), but 1 in the "
+                                     "list of " +
+                                     mount +
+                                     " does (leap searches the current directory's file system: "
+                                     "cd there first)");
 }
 
 TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
@@ -43,7 +103,7 @@ TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
   EXPECT_NE(r.err.find("7003"), std::string::npos) << r.err;
   EXPECT_EQ(last_line(r.err), "leap: " + (tree / "alpha/gone") +
                                   " is listed but no longer exists: the list is out of date; "
-                                  "leap /rr walks the drive again");
+                                  "leap /rr walks the file system again");
 }
 
 // The list folder on a read-only file system: the run ends with the

@@ -296,6 +296,14 @@ std::unique_ptr<file_contents> dos_system::read_file(const std::string& name) {
   return std::make_unique<owned_contents>(e->content);
 }
 
+std::unique_ptr<file_contents> dos_system::read_own_file(const std::string& name) {
+  const auto r = resolve(name);
+  log_.push_back("read " + full_name(r));
+  const dos_entry* e = find(r.drive, r.names);
+  if (scripted_failure(call::open, r) || e == nullptr || e->is_directory()) return nullptr;
+  return std::make_unique<owned_contents>(e->content);
+}
+
 std::unique_ptr<file_writer> dos_system::replace_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("create " + full_name(r));

@@ -96,6 +96,9 @@ class dos_system : public file_system, public process {
 
   // --- file_system ------------------------------------------------------------
   drive_info current_drive() override;
+  // The PC looks at no other drive's list.
+  std::vector<drive_info> other_drives() override { return {}; }
+  std::string_view drive_word() const override { return "drive"; }
   std::string join_path(std::string_view dir, std::string_view name) override;
   // No limit of the program's own: the PC's file system has its own.
   std::size_t longest_path() const override { return longest_path_for_tests; }
@@ -104,6 +107,8 @@ class dos_system : public file_system, public process {
   bool file_exists(const std::string& name) override;
   bool list_file_escapes_carriage_return() const override { return false; }
   std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  // Null for a missing file, a directory, or a scripted failure to open.
+  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   void check_replaceable(const std::string&) override {}
   std::optional<std::chrono::seconds> file_age(const std::string& name) override;

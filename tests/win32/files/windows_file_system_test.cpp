@@ -88,5 +88,36 @@ TEST(WindowsFileSystem, ADirectoryIsNoListFileAndAMissingOneIs7002) {
                                  {dir.path()});
 }
 
+// For the hint of a search that found nothing: the other letters in use,
+// and their lists read where they can be, null where not, never an error.
+TEST(WindowsFileSystem, OtherDrivesAreTheOtherLettersAndTheirListsAreReadQuietly) {
+  const current_directory_kept kept;
+  test_support::temp_folder dir;
+  windows_file_system fs;
+  fs.change_directory(dir.path());
+  const char current = fs.current_drive().letter;
+  const DWORD in_use = GetLogicalDrives();
+  std::size_t others = 0;
+  for (int i = 0; i < 26; ++i) {
+    if ((in_use >> i & 1) != 0 && 'A' + i != current) ++others;
+  }
+  const std::vector<drive_info> drives = fs.other_drives();
+  EXPECT_EQ(drives.size(), others);
+  for (const drive_info& d : drives) {
+    SCOPED_TRACE(d.root);
+    EXPECT_NE(d.letter, current);
+    EXPECT_EQ(d.list_name, std::string(1, d.letter));
+    EXPECT_EQ(d.root, d.list_name + ":\\");
+  }
+  EXPECT_EQ(fs.drive_word(), "drive");
+  test_support::write_file(dir / "D_drive.dat", "directories(\"D:\\\\\")\r\n");
+  const auto read = fs.read_own_file(dir / "D_drive.dat");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->bytes(), "directories(\"D:\\\\\")\r\n");
+  EXPECT_EQ(fs.read_own_file(dir / "E_drive.dat"), nullptr);
+  EXPECT_EQ(fs.read_own_file(dir / "missing\\E_drive.dat"), nullptr);
+  EXPECT_EQ(fs.read_own_file(dir.path()), nullptr);
+}
+
 }  // namespace
 }  // namespace leap::win32
