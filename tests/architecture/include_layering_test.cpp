@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +35,45 @@ std::vector<std::string> split_list(const std::string& cell) {
   return names;
 }
 
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A row "| folder | a, b, c |" of the table: the folder, and what it may
+// include; nullopt for a line that is no such row. (Read by hand: GCC 12's
+// <regex> sets off -Wmaybe-uninitialized under the sanitizers.)
+struct table_row {
+  std::string folder, may_include;
+};
+std::optional<table_row> parse_row(const std::string& line) {
+  if (!line.starts_with('|')) return std::nullopt;
+  const auto second = line.find('|', 1);
+  if (second == std::string::npos) return std::nullopt;
+  const std::string folder = trimmed(line.substr(1, second - 1));
+  if (folder.empty() ||
+      folder.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_/") != std::string::npos) {
+    return std::nullopt;
+  }
+  const auto third = line.find('|', second + 1);
+  const std::string rest =
+      third == std::string::npos ? "" : line.substr(second + 1, third - second - 1);
+  return table_row{folder, rest};
+}
+
+// The file named by a line `#include "name"`, or "".
+std::string included_name(const std::string& line) {
+  std::string rest = trimmed(line);
+  if (!rest.starts_with('#')) return "";
+  rest = trimmed(rest.substr(1));
+  if (!rest.starts_with("include")) return "";
+  rest = trimmed(rest.substr(7));
+  if (!rest.starts_with('"')) return "";
+  const auto close = rest.find('"', 1);
+  return close == std::string::npos ? "" : rest.substr(1, close - 1);
+}
+
 // Folder -> the folders it may include, from the page's table: the rows
 // "| folder | a, b, c |" after the heading row "| Folder | May include |".
 using layering = std::map<std::string, std::set<std::string>>;
@@ -43,17 +82,16 @@ layering allowed_edges(const std::string& page) {
   layering allowed;
   std::stringstream lines(page);
   bool in_table = false;
-  static const std::regex row(R"(^\| *([a-z0-9_/]+) *\|([^|]*)\|$)");
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("| Folder | May include |")) {
       in_table = true;
       continue;
     }
     if (!in_table || line.starts_with("|---")) continue;
-    std::smatch m;
-    if (!std::regex_match(line, m, row)) break;
-    const auto names = split_list(m[2]);
-    allowed[m[1]] = std::set<std::string>(names.begin(), names.end());
+    const std::optional<table_row> row = parse_row(line);
+    if (!row) break;
+    const auto names = split_list(row->may_include);
+    allowed[row->folder] = std::set<std::string>(names.begin(), names.end());
   }
   return allowed;
 }
@@ -75,7 +113,6 @@ struct include_edge {
 
 std::vector<include_edge> include_edges() {
   std::vector<include_edge> edges;
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   for (const auto& entry : fs::recursive_directory_iterator(kSource / "src")) {
     if (!entry.is_regular_file()) continue;
     const auto ext = entry.path().extension();
@@ -83,9 +120,9 @@ std::vector<include_edge> include_edges() {
     const std::string file = fs::relative(entry.path(), kSource / "src").generic_string();
     std::stringstream lines(read_text(entry.path()));
     for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string to = folder_of(m[1]);
+      const std::string name = included_name(line);
+      if (name.empty()) continue;
+      const std::string to = folder_of(name);
       if (!to.empty() && to != folder_of(file)) edges.push_back({file, folder_of(file), to});
     }
   }
@@ -115,12 +152,11 @@ TEST(IncludeLayering, TheTableListsEachFolderAfterEveryFolderItMayInclude) {
   const layering allowed = allowed_edges(page);
   std::vector<std::string> order;
   std::stringstream lines(page.substr(page.find("| Folder | May include |")));
-  static const std::regex row(R"(^\| *([a-z0-9_/]+) *\|)");
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
     if (line.starts_with("|---") || line.starts_with("| Folder")) continue;
-    if (!std::regex_search(line, m, row)) break;
-    order.push_back(m[1]);
+    const std::optional<table_row> row = parse_row(line);
+    if (!row) break;
+    order.push_back(row->folder);
   }
   std::set<std::string> seen;
   for (const std::string& folder : order) {
