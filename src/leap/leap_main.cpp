@@ -9,6 +9,7 @@
 #include "leap/hints.h"
 #include "leap/scripted_runs.h"
 #include "leap/typed_text.h"
+#include "text/terminal_safe.h"
 
 namespace leap {
 
@@ -27,7 +28,9 @@ namespace {
 
 int report(platform& p, int number, const std::string& place, const std::string& message) {
   const std::string title = "LEAP: run-time error " + std::to_string(number) + " in " + place;
-  p.screen.write_error_report(title, "Error " + std::to_string(number) + ": " + message);
+  // The message may name a directory, whose name may hold any byte.
+  p.screen.write_error_report(
+      title, "Error " + std::to_string(number) + ": " + terminal_safe(message, p.chars));
   return exit_status_for(number);
 }
 

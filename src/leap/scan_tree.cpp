@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/terminal_safe.h"
+
 namespace leap {
 
 namespace {
@@ -47,13 +49,23 @@ walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::str
 
 namespace {
 
-// The path as one line of text: control characters, a line end among them,
-// shown as "?".
-std::string shown_on_one_line(std::string path) {
-  for (char& c : path) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+// Of a path too long to show whole, the characters kept of its start and of
+// its end: enough to tell where it lies and what it is.
+constexpr std::size_t kShownEachSide = 30;
+
+// `path` cut to its first and last kShownEachSide characters with "..."
+// between, when it is longer than that, and made safe to show.
+std::string shortened(std::string_view path, const charset& chars) {
+  std::vector<std::size_t> starts;  // where each character begins
+  for (std::size_t at = 0; at < path.size(); at += chars.character_length(path.substr(at))) {
+    starts.push_back(at);
   }
-  return path;
+  std::string shown(path);
+  if (starts.size() > 2 * kShownEachSide + 3) {
+    shown = std::string(path.substr(0, starts[kShownEachSide])) + "..." +
+            std::string(path.substr(starts[starts.size() - kShownEachSide]));
+  }
+  return terminal_safe(shown, chars);
 }
 
 }  // namespace
@@ -63,9 +75,11 @@ void scan_tree(platform& p, record_store& store, const std::string& designator) 
       p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
       {p.fs.longest_path(), p.fs.path_length()},
-      [&](const std::string& sub) {
+      [&, shown = std::string()](const std::string& sub) mutable {
         store.append_record(record_kind::directories, sub);
-        p.screen.write_formatted("Searching..%-65s\r", {sub});
+        // A name holding a line end or an escape sequence must neither
+        // break the line nor drive the terminal.
+        p.screen.write_formatted("Searching..%-65s\r", {terminal_safe(sub, p.chars, shown)});
       });
   report_left_out(p, summary);
 }
@@ -73,12 +87,12 @@ void scan_tree(platform& p, record_store& store, const std::string& designator) 
 void report_left_out(platform& p, const walk_summary& summary) {
   if (summary.left_out == 0) return;
   const bool one = summary.left_out == 1;
+  const std::string limit = std::to_string(p.fs.longest_path()) +
+                            (p.fs.path_length() == nullptr ? " bytes" : " characters");
   p.proc.hint("leap: left out " + std::to_string(summary.left_out) +
-              (one ? " directory, and all below it, as its path is"
-                   : " directories, and all below them, as their paths are") +
-              " longer than " + std::to_string(p.fs.longest_path()) +
-              (p.fs.path_length() == nullptr ? " bytes" : " characters") +
-              (one ? ": " : "; the first: ") + shown_on_one_line(summary.first_left_out));
+              (one ? " directory, its path over " + limit + ": "
+                   : " directories, paths over " + limit + "; the first: ") +
+              shortened(summary.first_left_out, p.chars));
 }
 
 }  // namespace leap

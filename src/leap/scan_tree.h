@@ -15,8 +15,9 @@ namespace leap {
 // Appends one `directories` record for every directory below the root of the
 // drive `designator` ("C:", or a mount point on POSIX), depth first in
 // pre-order, siblings in the file system's own order, writing the progress
-// line "Searching..%-65s\r" after each record and before the directory's own
-// subdirectories are walked. Names beginning with "." are passed over ("."
+// line "Searching..%-65s\r" (the path made safe for a terminal by the
+// platform's character rules) after each record and before the directory's
+// own subdirectories are walked. Names beginning with "." are passed over ("."
 // and ".." themselves; on POSIX also hidden directories). A directory whose
 // path would be longer than the system can make current is left out with
 // its subtree, and one hint at the end says how many and names the first.
@@ -42,7 +43,8 @@ walk_summary walk_tree(std::unique_ptr<directory_walk> root_walk, const std::str
                        const std::function<void(const std::string&)>& visit);
 
 // The one line on standard error that says how many directories a walk left
-// out and names the first; nothing when none was.
+// out and names the first, by its first and last 30 characters when it is
+// longer; nothing when none was.
 void report_left_out(platform& p, const walk_summary& summary);
 
 }  // namespace leap

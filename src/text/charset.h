@@ -42,6 +42,19 @@ class charset {
   // UTF-8: one whole sequence, and a byte that begins none is a character of
   // its own).
   virtual std::size_t character_length(std::string_view text) const = 0;
+
+  // What the bytes beyond ASCII are, for the rule of which characters may
+  // reach a terminal (terminal_safe.h).
+  enum class high_bytes {
+    // Letters and signs of a code page, one byte each: on the PC's code
+    // page 437, 0x80-0x9F are accented letters.
+    code_page,
+    // Parts of UTF-8 characters: a byte outside a well-formed character is
+    // malformed, and one of 0x80-0x9F there is a C1 control, as the
+    // characters U+0080-U+009F are.
+    utf8,
+  };
+  virtual high_bytes bytes_beyond_ascii() const = 0;
 };
 
 }  // namespace leap

@@ -83,9 +83,11 @@ class display {
   // one where cells can be read back (the Windows console), 7 where they
   // cannot (a terminal).
   virtual int inline_attr(position) { return 7; }
-  // Writes `text` (already cut to fit the row) at `at`, the cursor left where it was.
+  // Writes `text` (already cut to fit the row, and shown as next_glyph
+  // shows it) at `at`, the cursor left where it was.
   virtual void write_inline_at(position at, std::string_view text) = 0;
-  // The report of a run-time error, after every window has ended.
+  // The report of a run-time error, after every window has ended: its own
+  // line ends, and a message already made safe (text/terminal_safe.h).
   virtual void write_report(std::string_view text) = 0;
   // Sends any inline text the device still holds back (a terminal coalesces
   // it), so that what the program writes elsewhere next comes after it.

@@ -44,7 +44,7 @@ cut_text cut_to_columns(std::string_view text, int columns) {
 void inline_output::take_newest_progress() {
   if (!has_newest_progress_) return;
   has_newest_progress_ = false;
-  write_progress(terminal_safe(newest_progress_, progress_scratch_), newest_columns_);
+  write_progress(newest_progress_, newest_columns_);
 }
 
 void inline_output::write_progress(std::string_view line, int columns) {
@@ -83,13 +83,7 @@ void inline_output::release_held_progress() {
 }
 
 void inline_output::write(std::string_view text, int columns, clock::time_point now) {
-  // A line that would be a progress line once made safe (an escape byte in
-  // a name shown as "?") is one.
-  bool progress = is_progress_line(text);
-  if (!progress) {
-    text = terminal_safe(text, scratch_);
-    progress = is_progress_line(text);
-  }
+  const bool progress = is_progress_line(text);
   if (progress) {
     newest_progress_.assign(text.substr(0, text.size() - 1));  // the "\r" left off
     has_newest_progress_ = true;

@@ -17,6 +17,12 @@
 // Without a terminal (standard error, often a log file), of all the
 // progress lines only the newest is kept, and written as one whole line cut
 // to 80 columns when other text follows it or the output is flushed.
+//
+// A progress line is written text that ends with one "\r" and holds no
+// other control character. The text comes as the program made it: whatever
+// in it came from outside (a directory name) was made safe by its writer
+// (text/terminal_safe.h), so that a name cannot turn a progress line into
+// ordinary text, nor move the cursor.
 #pragma once
 
 #include <chrono>
@@ -76,8 +82,8 @@ class inline_output {
 
  private:
   // Puts the newest progress line, held as it was written, where it goes
-  // next: made safe for the terminal and cut only now, as most are replaced
-  // by the next one before anything is sent.
+  // next: cut only now, as most are replaced by the next one before
+  // anything is sent.
   void take_newest_progress();
   void write_progress(std::string_view line, int columns);
   // Where a progress line stands on a terminal, the bytes that blank it.
@@ -94,13 +100,11 @@ class inline_output {
   bool after_progress_ = false;  // the last text written was a progress line
   int progress_width_ = 0;       // the cells it takes on the terminal
   std::string held_progress_;    // without a terminal: the newest, not yet written
-  // The newest progress line as written (its "\r" left off), not yet made
-  // safe, cut or put in pending_; with the width it was written for.
+  // The newest progress line as written (its "\r" left off), not yet cut
+  // or put in pending_; with the width it was written for.
   std::string newest_progress_;
   bool has_newest_progress_ = false;
   int newest_columns_ = 0;
-  std::string scratch_;           // for terminal_safe on what is written
-  std::string progress_scratch_;  // for terminal_safe on the newest progress line
   clock::time_point last_sent_{};
   bool progress_stands_ = false;  // as the watcher was last told
   std::function<void(bool)> watcher_;

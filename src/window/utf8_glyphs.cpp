@@ -1,10 +1,9 @@
 #include "window/utf8_glyphs.h"
 
-#include <algorithm>
-#include <string>
-
+#include "text/terminal_safe.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 
@@ -12,19 +11,18 @@ namespace {
 
 constexpr std::string_view kReplacement = "?";
 
+// The terminal-safe rule for the terminal's and the console's text, UTF-8.
+const utf8_charset kUtf8;
+
 }  // namespace
 
 glyph utf8_next_glyph(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  if (lead < 0x80) {
-    const bool control = lead < 0x20 || lead == 0x7f;
-    return {1, 1, control ? kReplacement : text.substr(0, 1)};
-  }
-  const std::size_t length = utf8_sequence_length(text);
-  if (length == 0) return {1, 1, kReplacement};
-  const int width = unicode_width(utf8_decode(text.substr(0, length)));
-  if (width < 0) return {length, 1, kReplacement};  // C1 controls, unassigned
-  return {length, width, text.substr(0, length)};
+  const safe_character c = next_safe_character(text, kUtf8);
+  if (c.what != safe_character::kind::shown) return {c.length, 1, kReplacement};
+  if (c.length == 1) return {1, 1, text.substr(0, 1)};
+  const int width = unicode_width(utf8_decode(text.substr(0, c.length)));
+  if (width < 0) return {c.length, 1, kReplacement};  // unassigned, surrogates
+  return {c.length, width, text.substr(0, c.length)};
 }
 
 int utf8_width(std::string_view text) {
@@ -39,38 +37,6 @@ int utf8_width(std::string_view text) {
     text.remove_prefix(g.length);
   }
   return width;
-}
-
-namespace {
-
-bool passes_as_is(unsigned char byte) {
-  return (byte >= 0x20 && byte < 0x7f) || byte == '\n' || byte == '\r' || byte == '\t';
-}
-
-}  // namespace
-
-std::string_view terminal_safe(std::string_view text, std::string& scratch) {
-  // Copies only where something is replaced, a run of what stands as it is
-  // at a time: a progress line comes here once per directory.
-  std::size_t kept = 0;  // text[kept, at) is still to be copied
-  bool replaced = false;
-  for (std::size_t at = 0; at < text.size();) {
-    if (passes_as_is(static_cast<unsigned char>(text[at]))) {
-      ++at;
-      continue;
-    }
-    const glyph g = utf8_next_glyph(text.substr(at));
-    if (g.shown.data() != text.data() + at) {
-      if (!replaced) scratch.clear();
-      scratch.append(text.substr(kept, at - kept)).append(g.shown);
-      kept = at + g.length;
-      replaced = true;
-    }
-    at += g.length;
-  }
-  if (!replaced) return text;
-  scratch.append(text.substr(kept));
-  return scratch;
 }
 
 }  // namespace leap

@@ -252,5 +252,27 @@ TEST_F(WineConsole, CtrlCDuringTheWalkEndsTheRunWithTheProgressLineCleared) {
   EXPECT_EQ(printed(), "");
 }
 
+// Windows names cannot hold C0 bytes, but they can hold the C1 controls
+// (U+009B is CSI, U+0085 a line end to some terminals): the progress line
+// shows them as "?" and is gone at the end, and the hint of a search that
+// found nothing shows an escape sequence typed in its text as "?".
+TEST_F(WineConsole, NamesWithC1ControlsAndTypedEscapesCannotDriveTheTerminal) {
+  for (int i = 0; i < 300; ++i) {
+    test_support::make_directories(drive_ / ("c1-" + std::to_string(i) +
+                                             "\xc2\x9b"
+                                             "2J\xc2\x85"
+                                             "x"));
+  }
+  auto t = start("/rr 'zq\x1b]0;77\x07y'");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(t->output().find("\xc2\x9b"), std::string::npos);
+  EXPECT_EQ(t->output().find("\xc2\x85"), std::string::npos);
+  EXPECT_EQ(t->output().find("\x1b]0;77"), std::string::npos) << t->screen_text();
+  EXPECT_TRUE(t->shows("?]0;77?")) << t->screen_text();
+  EXPECT_FALSE(t->shows("Searching")) << t->screen_text();
+  EXPECT_TRUE(t->shows(kBanner)) << t->screen_text();
+}
+
 }  // namespace
 }  // namespace leap

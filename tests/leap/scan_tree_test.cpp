@@ -11,6 +11,7 @@
 #include "leap/record_store.h"
 #include "support/errors/expect_run_error.h"
 #include "support/pc/simulated_pc.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -200,6 +201,27 @@ TEST(ScanTree, LeavesOutPathsBeyondTheSystemsLimitAndSaysSoOnce) {
   scan_tree(unlimited.p, all, "C:");
   EXPECT_EQ(directories(all).size(), 3u);
   EXPECT_TRUE(unlimited.dos.hints.empty());
+}
+
+// The line stays short however long the path: its first and last 30
+// characters, cut between characters, and nothing of it able to drive a
+// terminal (on a real system, whose names are UTF-8).
+TEST(ScanTree, TheLineOfWhatWasLeftOutShowsALongPathByItsStartAndEnd) {
+  pc::simulated_pc pc;
+  pc.dos.longest_path_for_tests = 4095;
+  const utf8_charset utf8;
+  platform real{pc.p.proc, pc.p.fs, utf8, pc.p.screen};
+  std::string path = "/\xC3\xA9t\xC3\xA9/";  // "/été/"
+  for (int i = 0; i < 2000; ++i) path += "d/";
+  path += "\x1b[2J\xE2\x80\xA6\n\xC2\x9B";
+  report_left_out(real, {3, path});
+  ASSERT_EQ(pc.dos.hints.size(), 1u);
+  std::string pairs;  // "d/" eleven times
+  for (int i = 0; i < 11; ++i) pairs += "d/";
+  EXPECT_EQ(pc.dos.hints[0],
+            "leap: left out 3 directories, paths over 4095 bytes; the first: "
+            "/\xC3\xA9t\xC3\xA9/" +
+                pairs + "d/d..." + "/" + pairs + "?[2J\xE2\x80\xA6??");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// How UTF-8 text splits into terminal cells, and what reaches the terminal.
+// How UTF-8 text splits into terminal cells; a control character takes one, as "?".
 #include "window/utf8_glyphs.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +37,6 @@ TEST(Utf8GlyphsTest, CharactersTakeTheirDisplayWidth) {
     EXPECT_EQ(g.shown, c.shown);
   }
   EXPECT_EQ(utf8_width("/home/\xE6\x97\xA5\xE6\x9C\xAC/cafe\xCC\x81"), 15);
-}
-
-TEST(Utf8GlyphsTest, OnlySafeTextReachesTheTerminal) {
-  std::string scratch;
-  EXPECT_EQ(terminal_safe("Searching../src\r\n\t", scratch), "Searching../src\r\n\t");
-  EXPECT_EQ(terminal_safe("evil\x1b]0;title\x07 \xC3\xA9\x9B", scratch),
-            "evil?]0;title? \xC3\xA9?");
 }
 
 }  // namespace

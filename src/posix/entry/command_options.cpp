@@ -7,6 +7,8 @@
 
 #include "posix/entry/posix_process.h"
 #include "posix/entry/shell_init.h"
+#include "text/terminal_safe.h"
+#include "text/utf8_charset.h"
 
 namespace leap::posix {
 
@@ -143,7 +145,8 @@ std::optional<int> answer_without_running(const command& c) {
     case command::kind::init:
       return print_shell_function(c.words.at(0)) ? 0 : 1;
     case command::kind::misuse:
-      std::fprintf(stderr, "leap: %s\n", c.complaint.c_str());
+      // It quotes what was typed, which may hold any byte.
+      std::fprintf(stderr, "leap: %s\n", terminal_safe(c.complaint, utf8_charset()).c_str());
       return 2;
     case command::kind::run:
     case command::kind::update:

@@ -9,13 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "posix/entry/escaped_text.h"
 #include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/system_error.h"
 #include "posix/signals/interrupt.h"
+#include "text/terminal_safe.h"
+#include "text/utf8_charset.h"
 
 namespace leap::posix {
+
+namespace {
+
+// The character set of the names and texts this process writes, for the
+// rule of what may reach a terminal.
+const utf8_charset kChars;
+
+}  // namespace
 
 std::string join_arguments(const std::vector<std::string>& words) {
   std::string line;
@@ -113,7 +122,7 @@ void posix_process::hand_over_directory(const std::string& path) {
   // A terminal would act on control characters in the name; a pipe or a
   // file (the shell function, a script) gets the path byte for byte.
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-  const std::string shown = terminal ? escape_control_characters(path) : path;
+  const std::string shown = terminal ? escape_control_characters(path, kChars) : path;
   {
     // A reader that has gone is an error too: the caller must not believe
     // the directory was handed over.
@@ -139,7 +148,7 @@ void posix_process::print_listed_path(std::string_view path) {
     return is_terminal;
   }();
   if (terminal) {
-    const std::string shown = escape_control_characters(path);
+    const std::string shown = escape_control_characters(path, kChars);
     std::fwrite(shown.data(), 1, shown.size(), stdout);
   } else {
     std::fwrite(path.data(), 1, path.size(), stdout);
@@ -156,9 +165,9 @@ void posix_process::finish_listing() {
 }
 
 void posix_process::hint(std::string_view line) {
-  // A hint may quote the user's text or a path: on a terminal it must not be
-  // able to drive it.
-  std::string text = ::isatty(STDERR_FILENO) ? escape_control_characters(line) : std::string(line);
+  // A hint may quote the user's text or a path: it must not be able to
+  // drive a terminal, nor break its line in a log.
+  std::string text = terminal_safe(line, kChars);
   text.push_back('\n');
   // Advice that cannot be delivered is no reason to fail the run.
   const broken_pipe_reported reported;

@@ -119,7 +119,6 @@ class terminal_display : public display {
   bool in_windows_ = false;
   screen_cells grid_;
   const screen_cells* shown_grid_ = nullptr;
-  std::string scratch_;  // for terminal_safe
 };
 
 class terminal_display::raw_scope {
@@ -216,7 +215,7 @@ void terminal_display::write_report(std::string_view text) {
   // cursor stands on; in a file it is just its lines.
   const bool at_line_start = inline_.finish();
   std::string report = isatty(STDERR_FILENO) && !at_line_start ? "\n" : "";
-  report.append(terminal_safe(text, scratch_));
+  report.append(text);
   write_fully(STDERR_FILENO, report);
 }
 

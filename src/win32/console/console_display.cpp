@@ -82,7 +82,6 @@ class console_display : public display {
   bool have_input_mode_ = false;
   CONSOLE_CURSOR_INFO found_cursor_{};
   inline_output inline_;
-  std::string scratch_;
 
   std::mutex drawing_;  // held while the console is drawn on, and by give_back for good
   // A progress line may stand at the cursor's row (inline_output says so
@@ -173,7 +172,7 @@ void console_display::write_inline_at(position at, std::string_view text) {
   inline_.flush();
   const CONSOLE_SCREEN_BUFFER_INFO info = buffer_info();
   move_inline_cursor(at);
-  send(terminal_safe(text, scratch_));
+  send(text);
   SetConsoleCursorPosition(out_, info.dwCursorPosition);
 }
 
@@ -183,7 +182,7 @@ void console_display::write_report(std::string_view text) {
   // cursor stands on; in a file it is just its lines.
   const bool at_line_start = inline_.finish();
   std::string report = is_console(STD_ERROR_HANDLE) && !at_line_start ? "\n" : "";
-  report.append(terminal_safe(text, scratch_));
+  report.append(text);
   write_text(STD_ERROR_HANDLE, report);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "text/terminal_safe.h"
+#include "text/utf8_charset.h"
 #include "win32/console/console_output.h"
 #include "win32/entry/shell_init.h"
 #include "win32/errors/system_error.h"
@@ -14,6 +16,10 @@
 namespace leap::win32 {
 
 namespace {
+
+// The character set of the names and texts this process writes, for the
+// rule of what may reach a console.
+const utf8_charset kChars;
 
 std::string environment_variable(const wchar_t* name) {
   std::vector<wchar_t> value(256);
@@ -60,24 +66,6 @@ std::string list_directory_from(std::string_view local_app_data, std::string_vie
                                        : std::string(program_file.substr(0, end + 1));
 }
 
-std::string escape_controls(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0x1b) {
-      shown += "\\e";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xF];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string windows_process::command_line() { return command_tail(to_utf8(GetCommandLineW())); }
 
 program_location_info windows_process::program_location() {
@@ -122,7 +110,7 @@ void write_output(std::string_view bytes, run_step step) {
 
 void windows_process::hand_over_directory(const std::string& path) {
   if (is_console(STD_OUTPUT_HANDLE)) {
-    write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
+    write_to_console(STD_OUTPUT_HANDLE, escape_control_characters(path, kChars) + "\n");
     write_to_console(STD_ERROR_HANDLE, install_hint());
     return;
   }
@@ -131,14 +119,16 @@ void windows_process::hand_over_directory(const std::string& path) {
 
 void windows_process::print_listed_path(std::string_view path) {
   if (is_console(STD_OUTPUT_HANDLE)) {
-    write_to_console(STD_OUTPUT_HANDLE, escape_controls(path) + "\n");
+    write_to_console(STD_OUTPUT_HANDLE, escape_control_characters(path, kChars) + "\n");
     return;
   }
   write_output(std::string(path) + "\r\n", steps::print_list);
 }
 
 void windows_process::hint(std::string_view line) {
-  std::string text(line);
+  // A hint may quote the user's text or a path: it must not be able to
+  // drive a console, nor break its line in a log.
+  std::string text = terminal_safe(line, kChars);
   text.push_back('\n');
   write_text(STD_ERROR_HANDLE, text);
 }

@@ -36,7 +36,4 @@ std::string command_tail(std::string_view command_line);
 // directory of the program's file `program_file` (up to its last "\").
 std::string list_directory_from(std::string_view local_app_data, std::string_view program_file);
 
-// `text` with control characters shown as \e, \xNN and the like, for a console.
-std::string escape_controls(std::string_view text);
-
 }  // namespace leap::win32

@@ -137,8 +137,8 @@ TEST(WalkUnderLimits, FewDescriptorsMakeTheWalkSlowerButComplete) {
 }
 
 // The system's path limit: a chain deeper than it is walked down to the
-// limit, the list holds what fits, and one line on standard error says how
-// many directories were left out and names the first.
+// limit, the list holds what fits, and one short line on standard error says
+// how many directories were left out and names the first.
 TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
   limited_drive drive;
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
@@ -161,8 +161,14 @@ TEST(WalkUnderLimits, AChainBeyondThePathLimitIsCutThereWithOneLineSayingSo) {
     SCOPED_TRACE(args[0]);
     const test_support::command_result r = drive.rescan({}, args);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find("left out 1 directory"), std::string::npos) << r.err.substr(0, 400);
-    EXPECT_NE(r.err.find(first + "\n"), std::string::npos);
+    // One short line: the count, and the path by its start and its end.
+    const std::size_t line = r.err.find("leap: left out 1 directory");
+    ASSERT_NE(line, std::string::npos) << r.err.substr(0, 400);
+    const std::string said = r.err.substr(line, r.err.find('\n', line) - line);
+    EXPECT_LE(said.size(), 120u) << said;
+    EXPECT_TRUE(
+        said.ends_with(": " + first.substr(0, 30) + "..." + first.substr(first.size() - 30)))
+        << said;
     const std::vector<std::string> lists = test_support::list_names(drive.cache() + "/leap");
     ASSERT_EQ(lists.size(), 1u);
     const std::string saved = test_support::read_file(drive.cache() + "/leap/" + lists[0]);

@@ -14,6 +14,8 @@ class cp437_charset : public charset {
   bool matching_folds_stored_text() const override { return false; }
   bool may_fold_into_ascii(std::string_view text) const override;
   std::size_t character_length(std::string_view) const override { return 1; }
+  // 0x80-0x9F are letters here, not C1 controls.
+  high_bytes bytes_beyond_ascii() const override { return high_bytes::code_page; }
 
   static unsigned char upper(unsigned char byte);
   static unsigned char lower(unsigned char byte);

@@ -48,10 +48,6 @@ TEST(ListDirectory, IsCreatedWithItsParents) {
   proc.prepare_list_folder(home);  // already there: fine
 }
 
-TEST(ChosenPath, ControlCharactersAreEscapedOnAConsole) {
-  EXPECT_EQ(escape_controls("C:\\a\x1b]0;x\x07\\caf\xc3\xa9"), "C:\\a\\e]0;x\\x07\\caf\xc3\xa9");
-}
-
 // The cmd glue runs in cmd itself (cmd_glue_test.cpp); wine has no PowerShell.
 TEST(ShellGlue, PowerShellChangesWithSetLocationLiteralPathUnderUtf8) {
   const std::string ps = shell_glue("PowerShell");
