@@ -99,10 +99,7 @@ std::optional<std::string> text_then_rescan(const run& r) {
 // search text, so only those are kept: a million-line list costs the memory
 // of its matches.
 std::optional<std::string> load_list(const run& r) {
-  std::string search_text(r.command_line);
-  const matcher needed(r.p.chars, search_text);
-  r.load(&needed);
-  return search_text;
+  return look_up_in_list(r.p, r.store, r.command_line);
 }
 
 constexpr alternative alternatives[] = {
@@ -111,6 +108,13 @@ constexpr alternative alternatives[] = {
 };
 
 }  // namespace
+
+std::string look_up_in_list(platform& p, record_store& store, std::string_view search_text) {
+  const run r{p, store, search_text};
+  const matcher needed(p.chars, search_text);
+  r.load(&needed);
+  return std::string(search_text);
+}
 
 std::string dispatch_command(platform& p, record_store& store, std::string_view command_line) {
   const run r{p, store, command_line};
