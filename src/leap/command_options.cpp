@@ -41,31 +41,31 @@ command misplaced_option(std::string_view word) {
       " must be the first argument (leap -- TEXT searches for a text that begins with -)");
 }
 
-std::string joined(std::string front, const std::string& rest) {
-  if (front.empty()) return rest;
-  if (rest.empty()) return front;
-  return front + ' ' + rest;
-}
-
 // The search text from the front on. Where the shell split the words, "--"
-// ends the options, and before it an option has no place.
+// ends the options, and before it an option has no place; the words are
+// joined by single blanks, as rest() joins them.
 command text_of_rest(command_words& words, const option_rules& rules, command c) {
   if (!rules.words_are_arguments) {
     c.text = words.rest();
     return c;
   }
-  std::string before;
+  bool first = true;
+  const auto append = [&](std::string_view piece) {
+    if (!first) c.text.push_back(' ');
+    c.text += piece;
+    first = false;
+  };
   for (; !words.empty(); words.pop_front()) {
     const std::string_view word = words.front();
     if (word == kEndOfOptions) {
       words.pop_front();
       c.literal = true;
+      if (!words.empty()) append(words.rest());
       break;
     }
     if (is_option(word, rules)) return misplaced_option(word);
-    before = joined(std::move(before), std::string(word));
+    append(word);
   }
-  c.text = joined(std::move(before), words.rest());
   const std::size_t start = c.text.find_first_not_of(" \t");
   c.text.erase(0, start == std::string::npos ? c.text.size() : start);
   return c;
@@ -96,6 +96,12 @@ command list_command(command_words& words, const option_rules& rules) {
   if (!words.empty() && words.front() == "-0") {
     list.nul_separated = true;
     words.pop_front();
+  }
+  // "--" may end the options here too: the rest is text, whatever it holds.
+  if (!words.empty() && words.front() == kEndOfOptions) {
+    words.pop_front();
+    list.text = words.rest();
+    return list;
   }
   return text_of_rest(words, rules, std::move(list));
 }

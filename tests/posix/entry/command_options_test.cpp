@@ -36,6 +36,7 @@ TEST(CommandConventions, TellOptionsFromSearchText) {
       {"nothing", {}, kind::run, ""},
       {"words and /RR go to the dispatch", {"src", "/rr"}, kind::run, "src /rr"},
       {"a single dash is text", {"-dev"}, kind::run, "-dev"},
+      {"words joined as they are", {" ", "my", "", "app"}, kind::run, "my  app"},
       {"-- ends the options", {"--", "--odd", "-h"}, kind::run, "--odd -h", true},
       {"/RR after -- is text", {"--", "lib/rrdtool"}, kind::run, "lib/rrdtool", true},
       {"-- after text", {"src", "--", "--x", "/rr"}, kind::run, "src --x /rr", true},
@@ -49,7 +50,7 @@ TEST(CommandConventions, TellOptionsFromSearchText) {
       {"--list alone", {"--list"}, kind::list, ""},
       {"--list TEXT", {"--list", "src", "x"}, kind::list, "src x"},
       {"--list -0 TEXT", {"--list", "-0", "src"}, kind::list, "src", false, true},
-      {"--list -- --odd", {"--list", "--", "--odd"}, kind::list, "--odd", true},
+      {"--list -- --odd", {"--list", "--", "--odd"}, kind::list, "--odd"},
       {"--list -dev", {"--list", "-dev"}, kind::list, "-dev"},
   };
   for (const auto& r : rows) {
