@@ -30,7 +30,7 @@ constexpr std::string_view kHelp =
     "  -h, --help, /?   show this help\n"
     "  -V, --version    show the version\n"
     "  --               end of options: the text after it is looked for as it\n"
-    "                   stands, a /rr in it too: leap -- --odd, leap -- lib/rrdtool\n"
+    "                   stands, a /rr in it too: leap -- --odd\n"
     "\n"
     "The first run on a drive walks it and keeps its directories in a list file\n"
     "in %LOCALAPPDATA%\\leap\\, one per drive (C_drive.dat for drive C).\n"
