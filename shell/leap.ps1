@@ -2,8 +2,10 @@
 # Add to your profile ($PROFILE):
 #   Invoke-Expression (& leap.exe --init powershell | Out-String)
 function leap {
-    # Help, version and --init print their text: it is not a directory.
-    if ($args.Count -gt 0 -and @('--help', '/?', '--version', '--init') -contains $args[0]) {
+    # The options (-h, -V, /? and every --word but "--" itself) print text
+    # that is not a directory to change to: help, version, --init, --list,
+    # --update. Compared case-sensitively: -v is a search text.
+    if ($args.Count -gt 0 -and ($args[0] -cin @('-h', '-V', '/?') -or $args[0] -clike '--?*')) {
         & leap.exe @args
         return
     }

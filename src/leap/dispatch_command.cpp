@@ -102,8 +102,7 @@ std::optional<std::string_view> text_then_rescan(const run& r) {
 // search text, so only those are kept: a million-line list costs the memory
 // of its matches.
 std::optional<std::string_view> load_list(const run& r) {
-  const matcher needed(r.p.chars, r.command_line);
-  r.load(&needed);
+  look_up_in_list(r.p, r.store, r.command_line);
   return r.command_line;
 }
 
@@ -113,6 +112,13 @@ constexpr alternative alternatives[] = {
 };
 
 }  // namespace
+
+std::string look_up_in_list(platform& p, record_store& store, std::string_view search_text) {
+  const run r{p, store, search_text};
+  const matcher needed(p.chars, search_text);
+  r.load(&needed);
+  return std::string(search_text);
+}
 
 std::string dispatch_command(platform& p, record_store& store, std::string_view command_line,
                              std::size_t* text_start) {

@@ -18,4 +18,10 @@ namespace leap {
 std::string dispatch_command(platform& p, record_store& store, std::string_view command_line,
                              std::size_t* text_start = nullptr);
 
+// The dispatch's last alternative: looks for `search_text` (upper case) in
+// the current drive's list, which must exist, keeping only the matching
+// directories, and gives the search text. Also the whole dispatch of a text
+// taken as it stands (`leap -- TEXT`), whose "/RR" is text.
+std::string look_up_in_list(platform& p, record_store& store, std::string_view search_text);
+
 }  // namespace leap

@@ -13,13 +13,30 @@
 
 namespace leap {
 
-void leap_main(platform& p, record_store& store, std::string* changing_to) {
-  const std::string typed_line = p.proc.command_line();
+namespace {
+
+// The search text of a run: the command line through the dispatch, or a
+// literal text looked up in the list as it stands; `text_start` is where it
+// begins in the command line.
+std::string search_text_of(platform& p, record_store& store, const std::string& command_line,
+                           bool literal, std::size_t& text_start) {
+  text_start = 0;
+  if (literal && !command_line.empty()) return look_up_in_list(p, store, command_line);
+  return dispatch_command(p, store, command_line, &text_start);
+}
+
+}  // namespace
+
+void leap_main(platform& p, record_store& store, std::string* changing_to,
+               const std::optional<std::string_view>& literal_text) {
+  const std::string typed_line =
+      literal_text ? std::string(*literal_text) : p.proc.command_line();
   const std::string command_line = p.chars.to_upper(typed_line);
   const program_location_info location = p.proc.program_location();
   store.append_record(record_kind::path, location.list_folder);
   std::size_t text_start = 0;
-  const std::string search_text = dispatch_command(p, store, command_line, &text_start);
+  const std::string search_text =
+      search_text_of(p, store, command_line, literal_text.has_value(), text_start);
   const std::string_view typed = typed_part(p.chars, typed_line, text_start, search_text.size());
   choose_directory(p, store, search_text, changing_to, typed);
 }
@@ -58,10 +75,10 @@ int run_reported(platform& p, const std::string& changing_to, Body body) {
   }
 }
 
-int run_leap(platform& p) {
+int run_leap(platform& p, const std::optional<std::string_view>& literal_text) {
   std::string changing_to;
   return run_reported(p, changing_to, [&](record_store& store) {
-    leap_main(p, store, &changing_to);
+    leap_main(p, store, &changing_to, literal_text);
     return exit_status::success;
   });
 }

@@ -1,6 +1,7 @@
 // One run of the program, from the command line to the change of directory.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,13 @@ namespace leap {
 // same part of the line as typed for its hint. Throws
 // run_error for any failure on the way. `changing_to`, when given, names the
 // listed directory being made current while the change is under way.
-void leap_main(platform& p, record_store& store, std::string* changing_to = nullptr);
+//
+// A `literal_text` (what follows "--" on a real system) takes the place of
+// the command line and is looked for in the drive's list as it stands: a
+// "/RR" in it is text, not a request to walk again. An empty one is a run
+// without text.
+void leap_main(platform& p, record_store& store, std::string* changing_to = nullptr,
+               const std::optional<std::string_view>& literal_text = std::nullopt);
 
 // Exit statuses of the runs that end normally.
 namespace exit_status {
@@ -24,7 +31,7 @@ inline constexpr int nothing_listed = 1;  // `leap --list` found no directory, a
 
 // leap_main with the one error report around it: returns the exit status, 0
 // after a normal run, the error number modulo 256 after a run-time error.
-int run_leap(platform& p);
+int run_leap(platform& p, const std::optional<std::string_view>& literal_text = std::nullopt);
 
 // The runs for scripts (scripted_runs.h) with the same error report:
 // `leap --update` ends with 0, `leap --list` with 0 when it listed a

@@ -1,5 +1,11 @@
 // The folders of src/ include each other only as the table in
 // docs/architecture.md allows, so that the page and the code cannot part.
+//
+// GCC 12 under the sanitizers warns falsely of an uninitialised member inside
+// std::regex's own code (maybe-uninitialized, an error with -Werror).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -210,6 +210,60 @@ TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
   EXPECT_EQ(printed(), drive_.windows_path("unique-target") + "\r\n");
 }
 
+// The options for scripts: --update walks and saves with no window and
+// nothing on standard output; --list prints the list's matches, one a line
+// (CR LF) or each ended by NUL with -0, and says with status 1 that none
+// matched; an unknown option is status 2 and one line.
+TEST_F(WineConsole, UpdateAndListServeScriptsAsOnPosix) {
+  {
+    auto t = start("--update");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+    EXPECT_EQ(printed(), "");
+    EXPECT_FALSE(t->shows(kBanner)) << t->screen_text();
+    std::error_code ignored;
+    EXPECT_TRUE(std::filesystem::exists(drive_.list_file(), ignored)) << drive_.list_file();
+  }
+  {
+    auto t = start("--list common");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+    EXPECT_EQ(printed(), drive_.windows_path("alpha/common-one") + "\r\n" +
+                             drive_.windows_path("beta/common-two") + "\r\n" +
+                             drive_.windows_path("gamma/common-xyzzy") + "\r\n");
+  }
+  {
+    auto t = start("--list -0 unique");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+    EXPECT_EQ(printed(), drive_.windows_path("unique-target") + std::string(1, '\0'));
+  }
+  {
+    auto t = start("--list nothing-like-it");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 1) << t->screen_text();
+    EXPECT_EQ(printed(), "");
+  }
+  auto t = start("--bogus");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 2);
+  EXPECT_TRUE(t->shows("leap: unknown option --bogus")) << t->screen_text();
+}
+
+// After "--" the text is looked for in the list as it stands: its "/rr"
+// walks nothing (without "--" it would walk, save and find "unique"), so
+// without a list the run ends with 7002.
+TEST_F(WineConsole, AfterTheEndOfOptionsASlashRrIsText) {
+  {
+    auto t = start("-- unique/rr");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 7002 % 256) << t->screen_text();
+    std::error_code ignored;
+    EXPECT_FALSE(std::filesystem::exists(drive_.list_file(), ignored)) << drive_.list_file();
+  }
+  {
+    auto t = start("--update");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+  }
+  auto t = start("-- unique");
+  EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+  EXPECT_EQ(printed(), drive_.windows_path("unique-target") + "\r\n");
+}
+
 TEST_F(WineConsole, OnAFloppyDriveLeapAloneWalksAfreshAndKeepsNoList) {
   for (const char letter : {'a', 'b'}) {
     SCOPED_TRACE(letter);

@@ -103,6 +103,28 @@ TEST(Run, LowerCaseRescanOptionWalksAndSaves) {
   EXPECT_EQ(m.dos.file("C:\\LEAP\\C_drive.dat")->substr(0, 18), "directories(\"C:\\\\\"");
 }
 
+// A real system's `leap -- TEXT`: the text is looked for in the list as it
+// stands, its "/RR" included, and nothing is walked; an empty one is a run
+// without text.
+TEST(Run, ALiteralTextIsLookedUpInTheListWithoutAWalk) {
+  const std::string list = "directories(\"C:\\\\\")\r\ndirectories(\"C:\\\\DOS\")\r\n";
+  {
+    machine m;
+    m.dos.add_directory("C:\\DOS");
+    m.list_file(list);
+    m.dos.set_command_tail(" work");  // read by no literal run
+    EXPECT_EQ(run_leap(m.p, "dos /rr"), 0);
+    EXPECT_EQ(m.dos.current_directory(), "C:\\WORK") << "DOS /RR is in no path";
+    EXPECT_EQ(run_leap(m.p, "do"), 0);
+    EXPECT_EQ(m.dos.current_directory(), "C:\\DOS");
+    EXPECT_EQ(m.dos.file("C:\\LEAP\\C_drive.dat"), list);
+  }
+  machine m;  // no list yet: the first walk of a run without text
+  m.display.type(27);
+  EXPECT_EQ(run_leap(m.p, ""), 0);
+  EXPECT_TRUE(m.dos.file("C:\\LEAP\\C_drive.dat").has_value());
+}
+
 TEST(Run, BeforeDos3TheListIsInTheCurrentDirectory) {
   machine m;
   m.dos.set_dos_version(2);

@@ -2,7 +2,7 @@
 // system and terminal.
 #include <memory>
 
-#include "leap/leap_main.h"
+#include "leap/command_options.h"
 #include "posix/entry/command_options.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
@@ -12,13 +12,15 @@
 
 int main(int argc, char** argv) {
   leap::posix::keep_standard_descriptors_taken();
-  using leap::posix::command;
+  using leap::command;
   const command c = leap::posix::parse_command(argc, argv);
   if (const auto status = leap::posix::answer_without_running(c)) return *status;
 
-  leap::posix::posix_process proc(
-      c.what == command::kind::run ? c.words : std::vector<std::string>{},
-      c.nul_separated ? '\0' : '\n');
+  // Only a command line for the dispatch reaches the process: a literal
+  // text and the text of --list go to the run itself.
+  const bool dispatched = c.what == command::kind::run && !c.literal;
+  leap::posix::posix_process proc(dispatched ? c.text : std::string{},
+                                  c.nul_separated ? '\0' : '\n');
   leap::posix::posix_file_system fs([&proc](std::string_view line) { proc.hint(line); });
   const leap::utf8_charset chars;
   // The terminal outlives the window layer over it, and both end normally,
@@ -26,12 +28,5 @@ int main(int argc, char** argv) {
   const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();
   leap::window_layer screen(*terminal);
   leap::platform p{proc, fs, chars, screen};
-  switch (c.what) {
-    case command::kind::update:
-      return leap::run_update(p);
-    case command::kind::list:
-      return leap::run_list(p, leap::posix::join_arguments(c.words));
-    default:
-      return leap::run_leap(p);
-  }
+  return leap::run_command(p, c);
 }

@@ -60,13 +60,13 @@ std::string home_below(const char* xdg_cache_home, const char* home) {
   return h;
 }
 
-posix_process::posix_process(std::vector<std::string> words, char list_end)
-    : words_(std::move(words)), list_end_(list_end) {}
+posix_process::posix_process(std::string command_line, char list_end)
+    : command_line_(std::move(command_line)), list_end_(list_end) {}
 
 posix_process::posix_process(int argc, const char* const* argv)
-    : posix_process(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)) {}
+    : posix_process(join_arguments(argc, argv)) {}
 
-std::string posix_process::command_line() { return join_arguments(words_); }
+std::string posix_process::command_line() { return command_line_; }
 
 program_location_info posix_process::program_location() {
   return {list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))};

@@ -11,10 +11,10 @@ namespace leap::posix {
 
 class posix_process : public process {
  public:
-  // `words` are the words of the command line that the entry conventions
-  // left for the run (command_options.h); `list_end` ends each path of
-  // print_listed_path: a newline, or a NUL byte for `leap --list -0`.
-  explicit posix_process(std::vector<std::string> words, char list_end = '\n');
+  // `command_line` is what the options left for the run's dispatch
+  // (command_options.h); `list_end` ends each path of print_listed_path: a
+  // newline, or a NUL byte for `leap --list -0`.
+  explicit posix_process(std::string command_line, char list_end = '\n');
   posix_process(int argc, const char* const* argv);
   std::string command_line() override;
   program_location_info program_location() override;
@@ -39,7 +39,7 @@ class posix_process : public process {
   void hint(std::string_view line) override;
 
  private:
-  std::vector<std::string> words_;
+  std::string command_line_;
   char list_end_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "win32/console/console_output.h"
@@ -13,16 +14,23 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: leap [TEXT] [/RR]\n"
+    "       leap --list [-0] [TEXT]\n"
+    "       leap --update\n"
     "\n"
     "Changes to the directory whose full path contains TEXT (letters match in\n"
     "either case). With several matches a list appears: pick one with the cursor\n"
     "keys and Enter, a typed letter or F10; Esc cancels. Without TEXT every\n"
     "directory of the current drive is offered.\n"
     "\n"
-    "  /RR                walk the drive again and rewrite its list, as in: leap /rr src\n"
-    "  --help, /?         show this help\n"
-    "  --version          show the version\n"
-    "  --init SHELL       print the glue for cmd or powershell\n"
+    "  /RR              walk the drive again and rewrite its list, as in: leap /rr src\n"
+    "  --list [TEXT]    print the listed directories that contain TEXT (all\n"
+    "                   without it), one per line; with -0 ended by NUL characters\n"
+    "  --update         walk the drive again and rewrite its list, then end\n"
+    "  --init SHELL     print the glue for cmd or powershell\n"
+    "  -h, --help, /?   show this help\n"
+    "  -V, --version    show the version\n"
+    "  --               end of options: the text after it is looked for as it\n"
+    "                   stands, a /rr in it too: leap -- --odd\n"
     "\n"
     "The first run on a drive walks it and keeps its directories in a list file\n"
     "in %LOCALAPPDATA%\\leap\\, one per drive (C_drive.dat for drive C).\n"
@@ -32,29 +40,55 @@ constexpr std::string_view kHelp =
     "  PowerShell  add to $PROFILE: Invoke-Expression (& leap.exe --init powershell | Out-String)\n"
     "  cmd         leap --init cmd > leap.cmd, in a folder before leap.exe's on PATH\n";
 
-// The tail without its trailing blanks, which the PC's command tail keeps.
-std::string_view trimmed(std::string_view tail) {
-  const std::size_t end = tail.find_last_not_of(" \t");
-  return end == std::string_view::npos ? std::string_view{} : tail.substr(0, end + 1);
-}
+// The words of a command tail, split at blanks and tabs; what is left after
+// them is the tail itself from there on.
+class tail_words final : public command_words {
+ public:
+  explicit tail_words(std::string_view tail) : tail_(tail) { skip_blanks(); }
+  bool empty() const override { return at_ == tail_.size(); }
+  std::string_view front() const override { return tail_.substr(at_, word_end() - at_); }
+  void pop_front() override {
+    at_ = word_end();
+    skip_blanks();
+  }
+  std::string rest() const override { return std::string(tail_.substr(at_)); }
+
+ private:
+  std::size_t word_end() const { return std::min(tail_.find_first_of(" \t", at_), tail_.size()); }
+  void skip_blanks() { at_ = std::min(tail_.find_first_not_of(" \t", at_), tail_.size()); }
+
+  std::string_view tail_;
+  std::size_t at_ = 0;
+};
+
+bool has_glue(std::string_view shell) { return !shell_glue(shell).empty(); }
+
+constexpr option_rules kWindowsRules{has_glue, "cmd or powershell", "/?", false};
 
 }  // namespace
 
-std::optional<int> handle_options(std::string_view command_tail) {
-  const std::string_view tail = trimmed(command_tail);
-  if (tail == "--help" || tail == "/?" || tail == "-h") {
-    write_text(STD_OUTPUT_HANDLE, kHelp);
-    return 0;
-  }
-  if (tail == "--version") {
-    write_text(STD_OUTPUT_HANDLE, std::string("leap ") + LEAP_VERSION + "\n");
-    return 0;
-  }
-  if (tail == "--init" || tail.starts_with("--init ")) {
-    const std::size_t shell = tail.find_first_not_of(' ', 6);
-    if (shell != std::string_view::npos && print_shell_function(tail.substr(shell))) return 0;
-    write_text(STD_ERROR_HANDLE, "leap: --init takes one of cmd or powershell\n");
-    return 2;
+command parse_command(std::string_view command_tail) {
+  tail_words words(command_tail);
+  return parse_command(words, kWindowsRules);
+}
+
+std::optional<int> answer_without_running(const command& c) {
+  switch (c.what) {
+    case command::kind::help:
+      write_text(STD_OUTPUT_HANDLE, kHelp);
+      return 0;
+    case command::kind::version:
+      write_text(STD_OUTPUT_HANDLE, std::string("leap ") + LEAP_VERSION + "\n");
+      return 0;
+    case command::kind::init:
+      return print_shell_function(c.text) ? 0 : 1;
+    case command::kind::misuse:
+      write_text(STD_ERROR_HANDLE, "leap: " + c.complaint + "\n");
+      return 2;
+    case command::kind::run:
+    case command::kind::update:
+    case command::kind::list:
+      break;
   }
   return std::nullopt;
 }

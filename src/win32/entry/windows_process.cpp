@@ -66,7 +66,13 @@ std::string list_directory_from(std::string_view local_app_data, std::string_vie
                                        : std::string(program_file.substr(0, end + 1));
 }
 
-std::string windows_process::command_line() { return command_tail(to_utf8(GetCommandLineW())); }
+std::string program_command_tail() { return command_tail(to_utf8(GetCommandLineW())); }
+
+windows_process::windows_process(char list_end)
+    : list_end_(list_end == '\n' ? "\r\n" : std::string(1, list_end)),
+      console_output_(is_console(STD_OUTPUT_HANDLE)) {}
+
+std::string windows_process::command_line() { return program_command_tail(); }
 
 program_location_info windows_process::program_location() {
   return {list_directory_from(environment_variable(L"LOCALAPPDATA"), program_file())};
@@ -118,11 +124,21 @@ void windows_process::hand_over_directory(const std::string& path) {
 }
 
 void windows_process::print_listed_path(std::string_view path) {
-  if (is_console(STD_OUTPUT_HANDLE)) {
+  if (console_output_) {
     write_to_console(STD_OUTPUT_HANDLE, escape_control_characters(path, kChars) + "\n");
     return;
   }
-  write_output(std::string(path) + "\r\n", steps::print_list);
+  // A listing of a million paths goes out in pieces, not a write a path.
+  constexpr std::size_t kPiece = 1 << 16;
+  listed_ += path;
+  listed_ += list_end_;
+  if (listed_.size() >= kPiece) finish_listing();
+}
+
+void windows_process::finish_listing() {
+  if (listed_.empty()) return;
+  write_output(listed_, steps::print_list);
+  listed_.clear();
 }
 
 void windows_process::hint(std::string_view line) {

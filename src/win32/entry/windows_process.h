@@ -12,6 +12,10 @@ namespace leap::win32 {
 
 class windows_process : public process {
  public:
+  // `list_end` ends each path of print_listed_path: a line end (CR LF, as
+  // Windows ends lines) for '\n', or a NUL character for `leap --list -0`.
+  explicit windows_process(char list_end = '\n');
+  // program_command_tail().
   std::string command_line() override;
   program_location_info program_location() override;
   void prepare_list_folder(const std::string& list_folder) override;
@@ -20,12 +24,23 @@ class windows_process : public process {
   // shown with control characters escaped and standard error says how to
   // install the glue.
   void hand_over_directory(const std::string& path) override;
-  // Each path on a line of its own, shown as hand_over_directory shows it.
+  // The path as it stands, then the list end, for whoever reads standard
+  // output; held back and written in large pieces. On the console each path
+  // is shown on a line of its own as hand_over_directory shows it.
   void print_listed_path(std::string_view path) override;
-  // Nothing is held back: every path was written when it was printed.
-  void finish_listing() override {}
+  // Writes what is held back: a write that fails is its error (1112 on a
+  // full disk), a reader that has gone a quiet end.
+  void finish_listing() override;
   void hint(std::string_view line) override;
+
+ private:
+  std::string list_end_;
+  bool console_output_;
+  std::string listed_;  // paths printed but not yet written
 };
+
+// The command tail of this process (its command line from GetCommandLineW).
+std::string program_command_tail();
 
 // The command tail of a whole command line: what follows the program's name
 // (up to the first blank or tab, or within double quotes when it starts with

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 namespace leap::posix {
 namespace {
 
-using kind = command::kind;
+using kind = leap::command::kind;
 
 command parse(std::vector<std::string> args) {
   args.insert(args.begin(), "leap");
@@ -27,33 +28,37 @@ TEST(CommandConventions, TellOptionsFromSearchText) {
     const char* name;
     std::vector<std::string> args;
     kind what;
-    std::vector<std::string> words;
+    const char* text;
+    bool literal = false;
     bool nul = false;
   };
   const row rows[] = {
-      {"nothing", {}, kind::run, {}},
-      {"words and /RR go to the run", {"src", "/rr"}, kind::run, {"src", "/rr"}},
-      {"a single dash is text", {"-dev"}, kind::run, {"-dev"}},
-      {"-- ends the options", {"--", "--odd", "-h"}, kind::run, {"--odd", "-h"}},
-      {"-- after text", {"src", "--", "--x"}, kind::run, {"src", "--x"}},
-      {"-- alone", {"--"}, kind::run, {}},
-      {"-h", {"-h"}, kind::help, {}},
-      {"--help", {"--help"}, kind::help, {}},
-      {"-V", {"-V"}, kind::version, {}},
-      {"--version", {"--version"}, kind::version, {}},
-      {"--init", {"--init", "zsh"}, kind::init, {"zsh"}},
-      {"--update", {"--update"}, kind::update, {}},
-      {"--list alone", {"--list"}, kind::list, {}},
-      {"--list TEXT", {"--list", "src", "x"}, kind::list, {"src", "x"}},
-      {"--list -0 TEXT", {"--list", "-0", "src"}, kind::list, {"src"}, true},
-      {"--list -- --odd", {"--list", "--", "--odd"}, kind::list, {"--odd"}},
-      {"--list -dev", {"--list", "-dev"}, kind::list, {"-dev"}},
+      {"nothing", {}, kind::run, ""},
+      {"words and /RR go to the dispatch", {"src", "/rr"}, kind::run, "src /rr"},
+      {"a single dash is text", {"-dev"}, kind::run, "-dev"},
+      {"words joined as they are", {" ", "my", "", "app"}, kind::run, "my  app"},
+      {"-- ends the options", {"--", "--odd", "-h"}, kind::run, "--odd -h", true},
+      {"/RR after -- is text", {"--", "lib/rrdtool"}, kind::run, "lib/rrdtool", true},
+      {"-- after text", {"src", "--", "--x", "/rr"}, kind::run, "src --x /rr", true},
+      {"-- alone", {"--"}, kind::run, "", true},
+      {"-h", {"-h"}, kind::help, ""},
+      {"--help", {"--help"}, kind::help, ""},
+      {"-V", {"-V"}, kind::version, ""},
+      {"--version", {"--version"}, kind::version, ""},
+      {"--init", {"--init", "zsh"}, kind::init, "zsh"},
+      {"--update", {"--update"}, kind::update, ""},
+      {"--list alone", {"--list"}, kind::list, ""},
+      {"--list TEXT", {"--list", "src", "x"}, kind::list, "src x"},
+      {"--list -0 TEXT", {"--list", "-0", "src"}, kind::list, "src", false, true},
+      {"--list -- --odd", {"--list", "--", "--odd"}, kind::list, "--odd"},
+      {"--list -dev", {"--list", "-dev"}, kind::list, "-dev"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
     const command c = parse(r.args);
     EXPECT_EQ(c.what, r.what) << c.complaint;
-    EXPECT_EQ(c.words, r.words);
+    EXPECT_EQ(c.text, r.text);
+    EXPECT_EQ(c.literal, r.literal);
     EXPECT_EQ(c.nul_separated, r.nul);
   }
 }
@@ -105,6 +110,30 @@ TEST(CommandConventions, TextThatLooksLikeAnOptionIsSearchedFor) {
   const auto odd = test_support::run_command({LEAP_BINARY, "--", "--odd"}, env, tree.top());
   EXPECT_EQ(odd.status, 0) << odd.err;
   EXPECT_EQ(odd.out, tree / "--odd\n");
+}
+
+// What the list folder holds, file by file: a walk would rewrite it.
+std::string list_folder_contents(const test_support::listed_tree& tree) {
+  std::string all;
+  for (const auto& file : std::filesystem::directory_iterator(tree.cache_home() + "/leap")) {
+    all += file.path().string() + ":\n" + test_support::read_file(file.path().string());
+  }
+  return all;
+}
+
+TEST(CommandConventions, AfterTheEndOfOptionsASlashRrIsTextAndNothingIsWalked) {
+  const test_support::listed_tree tree({"lib", "lib/rrdtool", "rrdata"});
+  const auto env = tree.environment(LEAP_BINARY);
+  const std::string listed = list_folder_contents(tree);
+
+  const auto one = test_support::run_command({LEAP_BINARY, "--", "lib/rrdtool"}, env, tree.top());
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, tree / "lib/rrdtool\n");
+  // Two matches and no terminal for the list: 1201, as any list would end.
+  const auto two = test_support::run_command({LEAP_BINARY, "--", "/rrd"}, env, tree.top());
+  EXPECT_EQ(two.status, 1201 % 256) << two.err;
+  EXPECT_EQ(two.out, "");
+  EXPECT_EQ(list_folder_contents(tree), listed) << "the list was walked again";
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST(ShellGlue, PowerShellChangesWithSetLocationLiteralPathUnderUtf8) {
   EXPECT_NE(ps.find("Set-Location -LiteralPath"), std::string::npos);
   EXPECT_NE(ps.find("[Console]::OutputEncoding"), std::string::npos);
   EXPECT_NE(ps.find("}\r\n"), std::string::npos);
+  // Every option reaches leap.exe with the directory left as it is.
+  EXPECT_NE(ps.find("$args[0] -clike '--?*'"), std::string::npos);
   EXPECT_TRUE(shell_glue("bash").empty());
 }
 
