@@ -68,7 +68,7 @@ TEST(CmdGlue, EndsWithTheProgramsOwnStatus) {
 TEST(CmdGlue, NoMatchLeavesCmdWhereItWas) {
   const test_support::listed_folder top({"alpha"});
   const auto r = top.run_batch(call_leap("nothing-like-it"));
-  EXPECT_NE(r.err.find("NOTHING-LIKE-IT"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"nothing-like-it\""), std::string::npos) << r.err;  // as typed
   EXPECT_EQ(where(top), top.path() + "\r\n");
 }
 
