@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "error/run_error.h"
+#include "posix/mounts/mount_point.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/open_on_mount.h"
 #include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
@@ -174,6 +179,102 @@ TEST(PosixWalk, StoresAMountPointWithoutEnteringIt) {
   EXPECT_EQ(got.error, 0) << got.message;
   EXPECT_EQ(sorted(got.paths),
             sorted({dir / "before", dir / "data", dir / "data/mnt point", dir / "data/after"}));
+}
+
+// The POSIX reader, but `before` is done once, just before the entries of
+// the directory whose path ends with `suffix` are read.
+class hooked_reader final : public posix::posix_directory_reader {
+ public:
+  hooked_reader(const std::string& root, std::string suffix, std::function<void()> before)
+      : posix_directory_reader(root), suffix_(std::move(suffix)), before_(std::move(before)) {}
+
+ private:
+  int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
+      std::call_once(once_, before_);
+    }
+    return posix::read_directory_entries(fd, buffer, sink);
+  }
+
+  std::string suffix_;
+  std::function<void()> before_;
+  std::once_flag once_;
+};
+
+// Mounted after the walk read the mount table, just before the parent is
+// listed: a bind mount of a directory of the same file system and another
+// file system are stored and not entered, whichever thread opens them.
+TEST(PosixWalk, StoresWithoutEnteringWhatIsMountedWhileItWalks) {
+  for (const int workers : {0, 4}) {
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+    temp_dir dir;
+    for (const char* d : {"a/bound", "a/disk", "elsewhere/inside", "z"}) make_directories(dir / d);
+    std::optional<test_support::bind_mount> bound;
+    std::optional<test_support::tmpfs_mount> disk;
+    std::string why_not;
+    auto reader = std::make_unique<hooked_reader>(dir.path(), "/a", [&] {
+      bound.emplace(dir / "elsewhere", dir / "a/bound");
+      disk.emplace(dir / "a/disk", "1m");
+      if (!bound->mounted()) why_not = bound->why_not();
+      if (!disk->mounted()) why_not = disk->why_not();
+      make_directories(dir / "a/disk/in the other");
+    });
+    const test_support::walk_result got =
+        test_support::walk_tree(dir.path(), with_workers(workers), std::move(reader));
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
+    EXPECT_EQ(got.error, 0) << got.message;
+    EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/bound", dir / "a/disk",
+                                         dir / "elsewhere", dir / "elsewhere/inside", dir / "z"}));
+  }
+}
+
+// Where the kernel cannot refuse the crossing itself, the mount of what was
+// opened is compared with the walk's: a bind mount of the same file system
+// is told apart by its mount id.
+TEST(PosixWalk, OpeningWithoutOpenat2RefusesTheRootOfAnotherMount) {
+  temp_dir dir;
+  for (const char* d : {"plain", "bound", "elsewhere"}) make_directories(dir / d);
+  const test_support::bind_mount bound(dir / "elsewhere", dir / "bound");
+  if (!bound.mounted()) GTEST_SKIP() << bound.why_not();
+  const int top = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(top, 0);
+  const std::optional<posix::mount_identity> walked = posix::mount_of(top);
+  ASSERT_TRUE(walked);
+  const int plain = posix::open_below_then_compare(top, "plain", walked);
+  EXPECT_GE(plain, 0);
+  ::close(plain);
+  EXPECT_EQ(posix::open_below_then_compare(top, "bound", walked), -EXDEV);
+  EXPECT_EQ(posix::open_below_on_mount(top, "bound", walked), -EXDEV);
+  ::close(top);
+}
+
+// Mounted at ov, at ov/b, then at ov again: the first two are hidden, and
+// ov/b is a plain directory of the mount on top, walked like any other; its
+// mount point is what holds the directories below it.
+TEST(PosixWalk, WalksAMountThatHidesOthersMountedBelowIt) {
+  temp_dir dir;
+  make_directories(dir / "ov");
+  const test_support::tmpfs_mount first(dir / "ov", "1m");
+  if (!first.mounted()) GTEST_SKIP() << first.why_not();
+  make_directories(dir / "ov/b");
+  const test_support::tmpfs_mount below(dir / "ov/b", "1m");
+  ASSERT_TRUE(below.mounted()) << below.why_not();
+  make_directories(dir / "ov/b/hidden");
+  const test_support::tmpfs_mount top(dir / "ov", "1m");
+  ASSERT_TRUE(top.mounted()) << top.why_not();
+  make_directories(dir / "ov/b/visible/deep");
+
+  const test_support::walk_result got = test_support::walk_tree(dir / "ov", with_workers(2));
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(got.paths, (std::vector<std::string>{dir / "ov/b", dir / "ov/b/visible",
+                                                 dir / "ov/b/visible/deep"}));
+  EXPECT_EQ(posix::mount_point_of(dir / "ov/b/visible"), dir / "ov");
+  // From above, the visible mount's point is stored and not entered.
+  EXPECT_EQ(test_support::walk_tree(dir.path(), with_workers(2)).paths,
+            std::vector<std::string>{dir / "ov"});
 }
 
 TEST(PosixWalk, KeepsEveryByteOfOddNames) {
