@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
@@ -116,9 +117,24 @@ int flush_standard_output() {
   throw_system_error(err, step, "cannot write to", "standard output");
 }
 
+// The absolute path of the directory just made current: `path` itself, or,
+// for a path of a hand-written list that is not absolute, the current
+// directory's, since the shell's cd would take "-", "+1" or a name found
+// through CDPATH for somewhere else.
+std::string absolute_path_of_current(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  std::unique_ptr<char, decltype(&std::free)> here(::getcwd(nullptr, 0), &std::free);
+  if (here == nullptr) {
+    throw_system_error(errno, steps::change_directory, "cannot name the directory", path,
+                       missing_means::path);
+  }
+  return here.get();
+}
+
 }  // namespace
 
-void posix_process::hand_over_directory(const std::string& path) {
+void posix_process::hand_over_directory(const std::string& chosen) {
+  const std::string path = absolute_path_of_current(chosen);
   // A terminal would act on control characters in the name; a pipe or a
   // file (the shell function, a script) gets the path byte for byte.
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;

@@ -22,7 +22,10 @@ class posix_process : public process {
   // HOME only: a HOME that does not exist is 7003 naming it.
   void prepare_list_folder(const std::string& list_folder) override;
   // Prints `path` and a newline on standard output, where the shell function
-  // (shell_init.h) picks it up; when standard output is a terminal, so that no
+  // (shell_init.h) picks it up, always as an absolute path (a path that is
+  // not absolute, from a hand-written list, as the current directory's, which
+  // it has just become), so that cd never takes it for "-", a stack entry or
+  // a name to look up in CDPATH; when standard output is a terminal, so that no
   // function reads it, the path with its control characters shown escaped,
   // and on standard error how to install the function. A failed write, a
   // reader that has gone among them, is an error: the shell would not change

@@ -11,7 +11,9 @@ namespace leap::posix {
 
 // The mount points of the system as absolute paths, in mount order (of
 // several mounts on one point, the one mounted last is the visible one):
-// every one, for the walk, which walks none of them. Nothing when the table
+// every one a path lookup reaches, for the walk, which walks none of them
+// (on Linux, a mount hidden under a later one is left out: its mount point
+// is a plain directory of the mount on top). Nothing when the table
 // cannot be read (a chroot or a container without /proc): then file systems
 // are told apart by device number (device_root.h).
 std::optional<std::vector<std::string>> mount_points();

@@ -66,14 +66,10 @@ std::optional<mount_trie> mounts_below(const std::string& real_root) {
 
 posix_directory_reader::posix_directory_reader(const std::string& root)
     : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_)) {
-  struct stat root_info {};
-  if (!mounts_ && ::stat(root_.c_str(), &root_info) == 0) root_device_ = root_info.st_dev;
-}
-
-bool posix_directory_reader::on_another_device(int fd) const {
-  if (!root_device_) return false;
-  struct stat info {};
-  return fstat(fd, &info) == 0 && info.st_dev != *root_device_;
+  const int fd = ::open(root_.c_str(), open_flags & ~O_NOFOLLOW);
+  if (fd < 0) return;
+  root_mount_ = mount_of(fd);
+  ::close(fd);
 }
 
 handle_plan posix_directory_reader::plan(int workers) {
@@ -88,17 +84,21 @@ directory_reader::opened posix_directory_reader::open_path(const std::string& pa
   real.append(path, root_.size());
   const int fd = open_directory_by_path(real.c_str());
   if (fd < 0) return {.error = -fd};
+  if (!on_mount(fd, root_mount_)) {
+    ::close(fd);
+    return {.error = EXDEV};
+  }
   return {.dir = fd};
 }
 
 directory_reader::opened posix_directory_reader::open_below(handle parent, const char* name) {
-  return opened_or_errno(::openat(fd_of(parent), name, open_flags));
+  const int fd = open_below_on_mount(fd_of(parent), name, root_mount_);
+  if (fd < 0) return {.error = -fd};
+  return {.dir = fd};
 }
 
 int posix_directory_reader::read(handle dir, const void* marks, std::vector<char>& buffer,
                                  subdirectory_sink& sink) {
-  // Another file system's mount point: stored, not walked.
-  if (on_another_device(fd_of(dir))) return 0;
   subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink);
   return read_entries(fd_of(dir), buffer, found);
 }
@@ -110,10 +110,12 @@ int posix_directory_reader::read_entries(int fd, std::vector<char>& buffer, entr
 void posix_directory_reader::close(handle dir) { ::close(fd_of(dir)); }
 
 // Stored but not walked, and the walk goes on: those the user may not read,
-// and those that vanished or stopped being directories (ELOOP: replaced by a
-// symbolic link) since their parent was listed.
+// those that vanished or stopped being directories (ELOOP: replaced by a
+// symbolic link) since their parent was listed, and the roots of mounts
+// made since the walk started (EXDEV).
 bool posix_directory_reader::stored_not_walked(int error) const {
-  return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR || error == ELOOP;
+  return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR ||
+         error == ELOOP || error == EXDEV;
 }
 
 void posix_directory_reader::throw_failure(int error, const std::string& path) const {

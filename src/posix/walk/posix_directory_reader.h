@@ -1,11 +1,10 @@
-// The POSIX directory_reader: directories opened below their parent with
-// openat (never following a symbolic link), their entries read with
-// getdents64 on Linux and readdir on macOS (directory_entries.h), the type of
-// an entry from the entry itself (lstat only where the file system leaves it
-// unknown), another file system's mount point known from the mount table
-// before the walk starts (where the table cannot be read, by the device
-// number of the opened directory) and stored but never entered, and the
-// descriptors shared out as descriptor_plan.h says.
+// The POSIX directory_reader: directories opened below their parent without
+// following a symbolic link or entering another mount (open_on_mount.h),
+// their entries read with getdents64 on Linux and readdir on macOS
+// (directory_entries.h), the type of an entry from the entry itself (lstat
+// only where the file system leaves it unknown), the mount points known from
+// the mount table before the walk starts stored without being opened, and
+// the descriptors shared out as descriptor_plan.h says.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +15,7 @@
 
 #include "posix/mounts/mount_trie.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/open_on_mount.h"
 #include "walk/directory_reader.h"
 
 namespace leap::posix {
@@ -44,16 +44,15 @@ class posix_directory_reader : public directory_reader {
   virtual int read_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
 
  private:
-  // Without a mount table, a directory on another device than the root is
-  // another file system's mount point.
-  bool on_another_device(int fd) const;
-
   const std::string root_;
   const std::string real_root_;  // root_ with no symbolic link on it
   // The mount points below the root; nothing when the mount table cannot be
-  // read, and then root_device_ tells other file systems apart.
+  // read.
   const std::optional<mount_trie> mounts_;
-  std::optional<dev_t> root_device_;
+  // The root's mount, the one the walk stays on (a mount made while it runs
+  // is found when a directory is opened); nothing when the root cannot be
+  // opened.
+  std::optional<mount_identity> root_mount_;
 };
 
 }  // namespace leap::posix

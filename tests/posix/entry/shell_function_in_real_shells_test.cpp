@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lists/list_file_line.h"
 #include "support/posix/listed_tree.h"
 #include "support/pty_terminal.h"
 
@@ -21,6 +22,9 @@ struct shell {
   const char* load;                      // the line that loads the function
   const char* save_pwd;                  // writes the shell's directory to the file "where"
   const char* status;                    // the last command's exit status
+  // From the top directory to "old" and back, leaving "old" as cd's previous
+  // directory and on the directory stack, and CDPATH naming "cdpath".
+  const char* elsewhere_to_go;
 };
 
 void PrintTo(const shell& sh, std::ostream* out) { *out << sh.name; }
@@ -32,19 +36,22 @@ const shell kShells[] = {
      {"bash", "--norc", "--noprofile", "-i"},
      "set -euo pipefail; eval \"$(leap --init bash)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
-     "$?"},
+     "$?",
+     "pushd old >/dev/null; pushd \"$HOME\" >/dev/null; export CDPATH=\"$HOME/cdpath\""},
     {"zsh",
      {"zsh", "-f", "-c"},
      {"zsh", "-f", "-i"},
      "eval \"$(leap --init zsh)\"",
      "printf '%s' \"$PWD\" > \"$HOME/where\"",
-     "$?"},
+     "$?",
+     "pushd old >/dev/null; pushd \"$HOME\" >/dev/null; export CDPATH=\"$HOME/cdpath\""},
     {"fish",
      {"fish", "--no-config", "-c"},
      {"fish", "--no-config", "-i"},
      "leap --init fish | source",
      "printf '%s' $PWD > $HOME/where",
-     "$status"},
+     "$status",
+     "pushd old; pushd $HOME; set -gx CDPATH $HOME/cdpath"},
 };
 
 constexpr const char* kTitle = "Select directory or press ESC to cancel";
@@ -106,6 +113,38 @@ TEST_P(ShellFunction, PassesOnTheExitStatusOfAFailedRun) {
   EXPECT_TRUE(t->wait_for_text("status=91")) << t->screen_text();
   EXPECT_EQ(t->wait_exit(), 0);
   EXPECT_EQ(where(), tree_.top());
+}
+
+// Every listed path is a real path: after `mv common-two common-two.real;
+// ln -s ../alpha common-two` the run is 7003 and the shell stays.
+TEST_P(ShellFunction, ALinkInPlaceOfTheListedDirectoryIs7003AndTheShellStays) {
+  ASSERT_EQ(::rename((tree_ / "beta/common-two").c_str(), (tree_ / "beta/common-two.real").c_str()),
+            0);
+  ASSERT_EQ(::symlink("../alpha", (tree_ / "beta/common-two").c_str()), 0);
+  auto t = start(std::string("leap common-two || echo \"status=") + GetParam().status + "\"; " +
+                 GetParam().save_pwd);
+  EXPECT_TRUE(t->wait_for_text("status=91")) << t->screen_text();
+  EXPECT_EQ(t->wait_exit(), 0);
+  EXPECT_EQ(where(), tree_.top());
+}
+
+// A hand-written list may name a directory by a path that is not absolute:
+// the shell goes to the directory the program checked, not to its previous
+// one ("-"), an entry of its stack ("+1") or a namesake in CDPATH ("sub").
+TEST_P(ShellFunction, APathThatIsNotAbsoluteTakesTheShellToTheDirectoryChecked) {
+  for (const char* d : {"-", "+1", "sub", "old", "cdpath/sub"}) {
+    test_support::make_directories(tree_ / d);
+  }
+  test_support::write_file(tree_.list_file(), test_support::list_file_line("-") +
+                                                  test_support::list_file_line("+1") +
+                                                  test_support::list_file_line("sub"));
+  for (const std::string name : {"-", "+1", "sub"}) {
+    SCOPED_TRACE(name);
+    auto t = start(std::string(GetParam().elsewhere_to_go) + "; leap " + name + "; " +
+                   GetParam().save_pwd);
+    EXPECT_EQ(t->wait_exit(), 0) << t->screen_text();
+    EXPECT_EQ(where(), tree_ / name);
+  }
 }
 
 // Ctrl-C reaches the shell as well as the program, so only an interactive

@@ -10,12 +10,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "error/run_error.h"
+#include "posix/mounts/mount_point.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/open_on_mount.h"
 #include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
 #include "support/posix/temp_dir.h"
@@ -57,10 +64,35 @@ std::vector<std::string> walk_with_descriptor_limit(const std::string& root, int
   return test_support::split_paths(out);
 }
 
+// The suite's fixture: the large trees that several tests walk without
+// changing them, each made once for the whole suite (on its first use, so
+// that a run of one test makes only its own).
+class PosixWalk : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { trees_ = std::make_unique<temp_dir>(); }
+  static void TearDownTestSuite() {
+    shaped_.clear();
+    trees_.reset();
+  }
+
+  // About 4,000 directories of `shape`, the same tree for every test.
+  static const std::string& shaped_tree(trees::tree_shape shape) {
+    const auto at = shaped_.find(shape);
+    if (at != shaped_.end()) return at->second;
+    const std::string root = *trees_ / ("shape-" + std::to_string(static_cast<int>(shape)));
+    trees::make_shaped_tree(root, shape, 4000, 11);
+    return shaped_.emplace(shape, root).first->second;
+  }
+
+ private:
+  static inline std::unique_ptr<temp_dir> trees_;
+  static inline std::map<trees::tree_shape, std::string> shaped_;
+};
+
 // The parallel walk's one promise: exactly the sequential walk's records.
 // Repeated with different numbers of workers and a lookahead small enough
 // that workers are held back and the walker lists directories itself.
-TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
+TEST_F(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
   temp_dir dir;
   test_support::make_random_tree(dir.path(), 20000, 7);
   const std::vector<std::string> expected = test_support::reference_walk(dir.path());
@@ -83,22 +115,21 @@ TEST(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
 
 // The same promise on every shape of tree the walk must handle alike: bushy,
 // heavy-tailed, wide and flat, deep beside bushy.
-TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
+TEST_F(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
   using trees::tree_shape;
   for (const auto& [shape, name] :
        {std::pair{tree_shape::projects, "projects"}, std::pair{tree_shape::heavy, "heavy"},
         std::pair{tree_shape::wide, "wide"}, std::pair{tree_shape::deep, "deep"}}) {
     SCOPED_TRACE(name);
-    temp_dir dir;
-    trees::make_shaped_tree(dir / "tree", shape, 4000, 11);
-    const std::vector<std::string> expected = test_support::reference_walk(dir / "tree");
+    const std::string& tree = shaped_tree(shape);
+    const std::vector<std::string> expected = test_support::reference_walk(tree);
     ASSERT_GT(expected.size(), 3000u);
     for (const int workers : {0, 1, 3, 8, 14}) {
       for (const int lookahead : {16, 1 << 14}) {
         SCOPED_TRACE(testing::PrintToString(workers) + " workers, lookahead " +
                      testing::PrintToString(lookahead));
         const test_support::walk_result got =
-            test_support::walk_tree(dir / "tree", with_workers(workers, lookahead));
+            test_support::walk_tree(tree, with_workers(workers, lookahead));
         EXPECT_EQ(got.error, 0) << got.message;
         EXPECT_TRUE(got.paths == expected) << got.paths.size() << " of " << expected.size();
       }
@@ -106,7 +137,7 @@ TEST(PosixWalk, GivesTheSequentialOrderOnEveryShapeOfTree) {
   }
 }
 
-TEST(PosixWalk, NeverFollowsSymbolicLinks) {
+TEST_F(PosixWalk, NeverFollowsSymbolicLinks) {
   temp_dir dir;
   make_directories(dir / "real/inside");
   make_directories(dir / "outside/far");
@@ -119,7 +150,7 @@ TEST(PosixWalk, NeverFollowsSymbolicLinks) {
   EXPECT_EQ(got.paths, std::vector<std::string>{dir / "real/inside"});
 }
 
-TEST(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
+TEST_F(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
   temp_dir dir;
   make_directories(dir / ".git/objects");
   make_directories(dir / "src/.cache");
@@ -131,7 +162,7 @@ TEST(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
 
 // As root, permissions do not stop a listing, so the walk runs in a child
 // that has dropped to an unprivileged user.
-TEST(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
+TEST_F(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
   temp_dir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   for (const char* d : {"a/x", "locked/inner", "unlistable/inner", "unsearchable/inner", "z/y"}) {
@@ -161,7 +192,7 @@ TEST(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
                     dir / "unsearchable", dir / "unsearchable/inner", dir / "z", dir / "z/y"}));
 }
 
-TEST(PosixWalk, StoresAMountPointWithoutEnteringIt) {
+TEST_F(PosixWalk, StoresAMountPointWithoutEnteringIt) {
   temp_dir dir;
   make_directories(dir / "before");
   make_directories(dir / "data/mnt point");
@@ -176,7 +207,103 @@ TEST(PosixWalk, StoresAMountPointWithoutEnteringIt) {
             sorted({dir / "before", dir / "data", dir / "data/mnt point", dir / "data/after"}));
 }
 
-TEST(PosixWalk, KeepsEveryByteOfOddNames) {
+// The POSIX reader, but `before` is done once, just before the entries of
+// the directory whose path ends with `suffix` are read.
+class hooked_reader final : public posix::posix_directory_reader {
+ public:
+  hooked_reader(const std::string& root, std::string suffix, std::function<void()> before)
+      : posix_directory_reader(root), suffix_(std::move(suffix)), before_(std::move(before)) {}
+
+ private:
+  int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
+      std::call_once(once_, before_);
+    }
+    return posix::read_directory_entries(fd, buffer, sink);
+  }
+
+  std::string suffix_;
+  std::function<void()> before_;
+  std::once_flag once_;
+};
+
+// Mounted after the walk read the mount table, just before the parent is
+// listed: a bind mount of a directory of the same file system and another
+// file system are stored and not entered, whichever thread opens them.
+TEST_F(PosixWalk, StoresWithoutEnteringWhatIsMountedWhileItWalks) {
+  for (const int workers : {0, 4}) {
+    SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+    temp_dir dir;
+    for (const char* d : {"a/bound", "a/disk", "elsewhere/inside", "z"}) make_directories(dir / d);
+    std::optional<test_support::bind_mount> bound;
+    std::optional<test_support::tmpfs_mount> disk;
+    std::string why_not;
+    auto reader = std::make_unique<hooked_reader>(dir.path(), "/a", [&] {
+      bound.emplace(dir / "elsewhere", dir / "a/bound");
+      disk.emplace(dir / "a/disk", "1m");
+      if (!bound->mounted()) why_not = bound->why_not();
+      if (!disk->mounted()) why_not = disk->why_not();
+      make_directories(dir / "a/disk/in the other");
+    });
+    const test_support::walk_result got =
+        test_support::walk_tree(dir.path(), with_workers(workers), std::move(reader));
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
+    EXPECT_EQ(got.error, 0) << got.message;
+    EXPECT_EQ(sorted(got.paths), sorted({dir / "a", dir / "a/bound", dir / "a/disk",
+                                         dir / "elsewhere", dir / "elsewhere/inside", dir / "z"}));
+  }
+}
+
+// Where the kernel cannot refuse the crossing itself, the mount of what was
+// opened is compared with the walk's: a bind mount of the same file system
+// is told apart by its mount id.
+TEST_F(PosixWalk, OpeningWithoutOpenat2RefusesTheRootOfAnotherMount) {
+  temp_dir dir;
+  for (const char* d : {"plain", "bound", "elsewhere"}) make_directories(dir / d);
+  const test_support::bind_mount bound(dir / "elsewhere", dir / "bound");
+  if (!bound.mounted()) GTEST_SKIP() << bound.why_not();
+  const int top = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(top, 0);
+  const std::optional<posix::mount_identity> walked = posix::mount_of(top);
+  ASSERT_TRUE(walked);
+  const int plain = posix::open_below_then_compare(top, "plain", walked);
+  EXPECT_GE(plain, 0);
+  ::close(plain);
+  EXPECT_EQ(posix::open_below_then_compare(top, "bound", walked), -EXDEV);
+  EXPECT_EQ(posix::open_below_on_mount(top, "bound", walked), -EXDEV);
+  ::close(top);
+}
+
+// Mounted at ov, at ov/b, then at ov again: the first two are hidden, and
+// ov/b is a plain directory of the mount on top, walked like any other; its
+// mount point is what holds the directories below it.
+TEST_F(PosixWalk, WalksAMountThatHidesOthersMountedBelowIt) {
+  temp_dir dir;
+  make_directories(dir / "ov");
+  const test_support::tmpfs_mount first(dir / "ov", "1m");
+  if (!first.mounted()) GTEST_SKIP() << first.why_not();
+  make_directories(dir / "ov/b");
+  const test_support::tmpfs_mount below(dir / "ov/b", "1m");
+  ASSERT_TRUE(below.mounted()) << below.why_not();
+  make_directories(dir / "ov/b/hidden");
+  const test_support::tmpfs_mount top(dir / "ov", "1m");
+  ASSERT_TRUE(top.mounted()) << top.why_not();
+  make_directories(dir / "ov/b/visible/deep");
+
+  const test_support::walk_result got = test_support::walk_tree(dir / "ov", with_workers(2));
+  EXPECT_EQ(got.error, 0) << got.message;
+  EXPECT_EQ(got.paths, (std::vector<std::string>{dir / "ov/b", dir / "ov/b/visible",
+                                                 dir / "ov/b/visible/deep"}));
+  EXPECT_EQ(posix::mount_point_of(dir / "ov/b/visible"), dir / "ov");
+  // From above, the visible mount's point is stored and not entered.
+  EXPECT_EQ(test_support::walk_tree(dir.path(), with_workers(2)).paths,
+            std::vector<std::string>{dir / "ov"});
+}
+
+TEST_F(PosixWalk, KeepsEveryByteOfOddNames) {
   temp_dir dir;
   const std::vector<std::string> names = {
       "with blank",  "it's \"quoted\"", "new\nline", "carriage\rreturn",   "back\\slash",
@@ -194,7 +321,7 @@ TEST(PosixWalk, KeepsEveryByteOfOddNames) {
 // the system can make current; the directories below that level (the chain
 // and a side branch) are counted and left out, and nothing beneath them is
 // read.
-TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
+TEST_F(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
   temp_dir dir;
   constexpr int depth = 10000;
   const std::size_t limit = posix::longest_walked_path;
@@ -232,7 +359,7 @@ TEST(PosixWalk, WalksADeepChainDownToThePathLimitAndLeavesOutTheRest) {
 // open for its subdirectories has them opened name by name from the root:
 // the walk is slower but complete. A comb forty levels deep, each level with
 // three leaves beside the way down, keeps a descriptor open on every level.
-TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
+TEST_F(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
   temp_dir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   std::string spine = dir.path();
@@ -259,7 +386,7 @@ TEST(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
 // A directory that vanishes, or is replaced by a file or a link, after its
 // parent was listed is stored and not walked. Without workers the listing
 // happens when the walk reaches the directory, so the test can get between.
-TEST(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
+TEST_F(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   struct change {
     const char* name;
     void (*apply)(const std::string& path);
@@ -323,16 +450,15 @@ test_support::walk_result walk_failing(const std::string& root, int workers,
 // However far ahead the workers list, a directory's failure ends the walk
 // only when the walker reaches it: the records are those of the sequential
 // walk up to and including the failing directory's own record.
-TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
-  temp_dir dir;
-  test_support::make_random_tree(dir.path(), 4000, 3);
-  const std::vector<std::string> whole = test_support::reference_walk(dir.path());
+TEST_F(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
+  const std::string& tree = shaped_tree(trees::tree_shape::projects);
+  const std::vector<std::string> whole = test_support::reference_walk(tree);
   const std::string& failing = whole[whole.size() / 2];
   const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
 
   for (const int workers : {0, 2, 8}) {
     SCOPED_TRACE(testing::PrintToString(workers) + " workers");
-    const test_support::walk_result got = walk_failing(dir.path(), workers, failing, EIO);
+    const test_support::walk_result got = walk_failing(tree, workers, failing, EIO);
     EXPECT_EQ(got.error, 7031);         // EIO: general failure
     EXPECT_EQ(got.place, "scan_tree");  // whichever thread listed the directory
     EXPECT_NE(got.message.find(failing), std::string::npos) << got.message;
@@ -342,10 +468,9 @@ TEST(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
 
 // The same where the failing directory lies deep in the heaviest branch of
 // a heavy-tailed tree, which the workers reach long before the walker does.
-TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
-  temp_dir dir;
-  trees::make_shaped_tree(dir / "tree", trees::tree_shape::heavy, 4000, 5);
-  const std::vector<std::string> whole = test_support::reference_walk(dir / "tree");
+TEST_F(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
+  const std::string& tree = shaped_tree(trees::tree_shape::heavy);
+  const std::vector<std::string> whole = test_support::reference_walk(tree);
   // The deepest directory of the last fifth of the walk.
   std::size_t at = whole.size() * 4 / 5;
   for (std::size_t i = at; i < whole.size(); ++i) {
@@ -356,7 +481,7 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
 
   for (const int workers : {0, 3, 14}) {
     SCOPED_TRACE(testing::PrintToString(workers) + " workers");
-    const test_support::walk_result got = walk_failing(dir / "tree", workers, whole[at], EIO);
+    const test_support::walk_result got = walk_failing(tree, workers, whole[at], EIO);
     EXPECT_EQ(got.error, 7031);
     EXPECT_NE(got.message.find(whole[at]), std::string::npos) << got.message;
     EXPECT_TRUE(got.paths == before) << got.paths.size() << " of " << before.size();
@@ -365,7 +490,7 @@ TEST(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt)
 
 // A directory removed after it was opened reads as ENOENT: vanished, stored,
 // not walked, and the walk goes on.
-TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
+TEST_F(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
   temp_dir dir;
   for (const char* d : {"a/x", "b/y", "c/z"}) make_directories(dir / d);
   const test_support::walk_result got = walk_failing(dir.path(), 2, "/b", ENOENT);
@@ -375,7 +500,7 @@ TEST(PosixWalk, GoesOnPastADirectoryRemovedWhileItIsRead) {
 
 // A tree removed while it is walked: whatever the walk still finds, it
 // never ends with an error (a directory removed while open reads as ENOENT).
-TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {
+TEST_F(PosixWalk, WalksATreeThatIsBeingRemoved) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     temp_dir dir;
@@ -388,7 +513,7 @@ TEST(PosixWalk, WalksATreeThatIsBeingRemoved) {
   }
 }
 
-TEST(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
+TEST_F(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
   temp_dir dir;
   make_directories(dir / "gone");
   const int fd = ::open((dir / "gone").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -402,7 +527,7 @@ TEST(PosixWalk, ReadsADirectoryRemovedWhileOpenAsVanished) {
   ::close(fd);
 }
 
-TEST(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
+TEST_F(PosixWalk, FindsNothingBelowAMissingOrEmptyRoot) {
   temp_dir dir;
   test_support::write_file(dir / "file", "");
   for (const std::string& root : {dir.path(), dir / "missing"}) {
@@ -428,7 +553,7 @@ rlim_t limit_leaving(rlim_t spare) {
 // the root, and at the last by their whole paths. With none it ends at once
 // with 7004, too many open files, naming the root. Ten levels with two
 // subdirectories each keep a descriptor open on every level of the way down.
-TEST(PosixWalk, WalksWithAnyDescriptorToSpareAndEndsWithSevenThousandFourWithout) {
+TEST_F(PosixWalk, WalksWithAnyDescriptorToSpareAndEndsWithSevenThousandFourWithout) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' own checks need free descriptors at the moment of the error";
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/posix/run_command.h"
@@ -49,15 +50,18 @@ class limited_drive {
 
   // "leap /rr" inside the drive, with a text that matches nothing (or the
   // run `args`), under the limits `prlimit_options` (as prlimit takes them).
+  // Runs given a cache of their own (`cache_name`) can run at once.
   test_support::command_result rescan(const std::vector<std::string>& prlimit_options,
-                                      const std::vector<std::string>& args = {
-                                          "/rr", "no such text anywhere"}) const {
+                                      const std::vector<std::string>& args = {"/rr",
+                                                                              "no such text "
+                                                                              "anywhere"},
+                                      const std::string& cache_name = "cache") const {
     std::vector<std::string> command{"/usr/bin/prlimit"};
     if (prlimit_options.empty()) command.clear();
     command.insert(command.end(), prlimit_options.begin(), prlimit_options.end());
     command.push_back(LEAP_BINARY);
     command.insert(command.end(), args.begin(), args.end());
-    return run_command(command, {"XDG_CACHE_HOME=" + (dir_ / "cache")}, root());
+    return run_command(command, {"XDG_CACHE_HOME=" + (dir_ / cache_name)}, root());
   }
 
  private:
@@ -84,12 +88,29 @@ TEST(WalkUnderLimits, OutOfMemoryAnywhereInTheWalkIsErrorTwelveHundredTwo) {
   if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
   drive.make_branches(100, 400, 200);  // 40,100 paths of about 420 bytes: 17 MB
 
+  // The runs of the sweep are independent: a few at a time, each with a
+  // cache of its own.
+  std::vector<int> sweep;
+  for (int megabytes = 8; megabytes <= 160; megabytes += 4) sweep.push_back(megabytes);
+  std::vector<test_support::command_result> results(sweep.size());
+  constexpr std::size_t at_once = 4;
+  std::vector<std::thread> strands;
+  for (std::size_t strand = 0; strand < at_once; ++strand) {
+    strands.emplace_back([&, strand] {
+      for (std::size_t i = strand; i < sweep.size(); i += at_once) {
+        results[i] =
+            drive.rescan({"--as=" + std::to_string(sweep[i] * 1000 * 1000), "--stack=262144"},
+                         {"/rr", "no such text anywhere"}, "cache-" + std::to_string(strand));
+      }
+    });
+  }
+  for (std::thread& strand : strands) strand.join();
+
   int out_of_memory = 0;
   int completed = 0;
-  for (int megabytes = 8; megabytes <= 160; megabytes += 4) {
-    SCOPED_TRACE(std::to_string(megabytes) + " MB of address space");
-    const test_support::command_result r =
-        drive.rescan({"--as=" + std::to_string(megabytes * 1000 * 1000), "--stack=262144"});
+  for (std::size_t i = 0; i < sweep.size(); ++i) {
+    SCOPED_TRACE(std::to_string(sweep[i]) + " MB of address space");
+    const test_support::command_result& r = results[i];
     if (r.status == 0) {
       ++completed;
       continue;

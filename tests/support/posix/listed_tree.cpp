@@ -26,7 +26,8 @@ listed_tree::listed_tree(const std::vector<std::string>& relative_dirs)
   const std::string lists = cache_home() + "/leap";
   make_directories(lists);
   const std::string drive = posix::escape_mount_point(posix::mount_point_of(top_));
-  write_file(lists + "/" + drive + "_drive.dat", list);
+  list_file_ = lists + "/" + drive + "_drive.dat";
+  write_file(list_file_, list);
 }
 
 std::vector<std::string> listed_tree::environment(const std::string& program) const {

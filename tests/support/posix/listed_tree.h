@@ -23,6 +23,8 @@ class listed_tree {
   std::string operator/(const std::string& relative) const { return top_ + "/" + relative; }
   // What XDG_CACHE_HOME must be for the program to find the list file.
   std::string cache_home() const { return top_ + "/cache"; }
+  // The list file, for a test that writes a list by hand.
+  const std::string& list_file() const { return list_file_; }
   // The variables a run of the program in this tree needs, the given
   // program's directory first on the PATH so that `leap` is that program.
   std::vector<std::string> environment(const std::string& program) const;
@@ -30,6 +32,7 @@ class listed_tree {
  private:
   temp_dir dir_;
   std::string top_;
+  std::string list_file_;
 };
 
 }  // namespace leap::test_support

@@ -1,5 +1,6 @@
 #include "support/posix/temp_dir.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,10 +14,28 @@
 
 namespace leap::test_support {
 
+namespace {
+
+// Where the temporary directories go: $TMPDIR when it names one; else
+// /dev/shm, a tmpfs on Linux, when it is writable and has room for the
+// largest trees of the walk's tests; else /tmp.
+std::string temp_base() {
+  const char* set = std::getenv("TMPDIR");
+  if (set != nullptr && set[0] == '/') return set;
+  struct statvfs shm {};
+  constexpr unsigned long long room = 1ULL << 30;
+  if (::access("/dev/shm", W_OK | X_OK) == 0 && ::statvfs("/dev/shm", &shm) == 0 &&
+      static_cast<unsigned long long>(shm.f_bavail) * shm.f_frsize >= room) {
+    return "/dev/shm";
+  }
+  return "/tmp";
+}
+
+}  // namespace
+
 temp_dir::temp_dir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/leap-test-XXXXXX";
+  static const std::string base = temp_base();
+  std::string pattern = base + "/leap-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -1,4 +1,7 @@
-// A temporary directory for a test, removed with everything in it.
+// A temporary directory for a test, removed with everything in it: below
+// $TMPDIR when it is set, else on /dev/shm where that is a tmpfs with room
+// (a tree of thousands of directories is made and removed there many times
+// faster than on a disk's file system), else below /tmp.
 #pragma once
 
 #include <string>
@@ -27,8 +30,16 @@ void make_directories(const std::string& path);
 // Names in a directory other than "." and "..", sorted.
 std::vector<std::string> list_names(const std::string& dir);
 
-// A tmpfs of `size` (e.g. "64k") mounted at `point` for the test's life.
-// Only root can mount: mounted() is false otherwise, with the reason.
+// Puts the test process in a mount namespace of its own whose mounts
+// propagate nowhere, once: every mount a test makes then lives only as long
+// as the process and whatever it starts, so even a killed test leaves no
+// mount behind. Call it before the test starts threads (a namespace is a
+// thread's). Gives why the process cannot mount, or "" when it can.
+const std::string& private_mount_namespace();
+
+// A tmpfs of `size` (e.g. "64k") mounted at `point` for the test's life, in
+// the test's private mount namespace. Only root can mount: mounted() is false
+// otherwise, with the reason.
 class tmpfs_mount {
  public:
   tmpfs_mount(const std::string& point, const std::string& size, bool read_only = false);
@@ -39,6 +50,23 @@ class tmpfs_mount {
   const std::string& why_not() const { return why_not_; }
   // Makes the mounted file system read-only (or writable again).
   bool remount(bool read_only);
+
+ private:
+  std::string point_;
+  bool mounted_ = false;
+  std::string why_not_;
+};
+
+// The directory `from` bind-mounted at `point` for the test's life, in the
+// test's private mount namespace; as tmpfs_mount, root only.
+class bind_mount {
+ public:
+  bind_mount(const std::string& from, const std::string& point);
+  ~bind_mount();
+  bind_mount(const bind_mount&) = delete;
+  bind_mount& operator=(const bind_mount&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why_not() const { return why_not_; }
 
  private:
   std::string point_;

@@ -1,4 +1,6 @@
-// Linux: a tmpfs mounted for a test, as root.
+// Linux: tmpfs and bind mounts for a test, as root, in a mount namespace of
+// the test process's own.
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -9,16 +11,42 @@
 
 namespace leap::test_support {
 
+namespace {
+
+std::string failed(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+const std::string& private_mount_namespace() {
+  static const std::string why_not = []() -> std::string {
+    if (::geteuid() != 0) return "mounting needs root";
+    if (::unshare(CLONE_NEWNS) != 0) return failed("no mount namespace of its own");
+    // A new namespace keeps the propagation of the old: with "/" shared (as
+    // systemd makes it), a mount here would still appear on the host.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return failed("the mounts of the test's namespace cannot be made private");
+    }
+    return "";
+  }();
+  return why_not;
+}
+
+namespace {
+
+// Entered as the test process starts, on its one thread, so that every
+// thread and child it starts (the real program, a shell) sees its mounts.
+[[maybe_unused]] const bool entered_at_start = (private_mount_namespace(), true);
+
+}  // namespace
+
 tmpfs_mount::tmpfs_mount(const std::string& point, const std::string& size, bool read_only)
     : point_(point) {
-  if (::geteuid() != 0) {
-    why_not_ = "mounting a tmpfs needs root";
-    return;
-  }
+  why_not_ = private_mount_namespace();
+  if (!why_not_.empty()) return;
   const std::string options = "size=" + size + ",mode=0755";
   const unsigned long flags = read_only ? MS_RDONLY : 0;
   if (::mount("tmpfs", point.c_str(), "tmpfs", flags, options.c_str()) != 0) {
-    why_not_ = std::string("mount of a tmpfs failed: ") + std::strerror(errno);
+    why_not_ = failed("mount of a tmpfs failed");
     return;
   }
   mounted_ = true;
@@ -30,6 +58,20 @@ bool tmpfs_mount::remount(bool read_only) {
 }
 
 tmpfs_mount::~tmpfs_mount() {
+  if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
+}
+
+bind_mount::bind_mount(const std::string& from, const std::string& point) : point_(point) {
+  why_not_ = private_mount_namespace();
+  if (!why_not_.empty()) return;
+  if (::mount(from.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    why_not_ = failed("bind mount failed");
+    return;
+  }
+  mounted_ = true;
+}
+
+bind_mount::~bind_mount() {
   if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
 }
 
