@@ -134,11 +134,16 @@ class walk_engine {
   void start_workers(int count);
   // Starts one more listing thread, if the plan leaves room for one.
   void add_worker();
+  // The most children one slice holds.
+  static constexpr std::uint32_t max_slice = 64;
+
   void work();
-  bool wait_for_slice(slice& taken);
+  bool work_to_take() const;
+  bool wait_for_slice(slice& taken, scratch& s);
   slice take_slice();
   void list_slice(const slice& taken, scratch& s);
   void add_pending(listing* l);
+  bool add_pending_locked(listing* l);
   static bool needed_sooner(const listing* a, const listing* b);
   void wait_until_listed(node* n);
   bool claim(node* n);
@@ -181,9 +186,15 @@ class walk_engine {
   // Listings with children not yet handed out, the one the walker needs
   // first at the back; guarded by mutex_.
   std::vector<listing*> pending_;
+  // pending_.size(), for the workers that look for work without the lock.
+  std::atomic<std::size_t> pending_count_{0};
   bool stop_ = false;  // guarded by mutex_
   std::atomic<bool> stopping_{false};
-  int idle_ = 0;  // workers waiting for work; guarded by mutex_
+  // Workers asleep waiting for work; changed with mutex_ held, read without
+  // it only as a hint.
+  std::atomic<int> idle_{0};
+  // Workers looking for work for a while before they sleep.
+  std::atomic<int> looking_{0};
 
   // node::error for running out of memory while listing, and for a failure
   // other than of the system or of memory (none is known), which is kept
