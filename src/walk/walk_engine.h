@@ -43,6 +43,7 @@
 
 #include "platform/path_limit.h"
 #include "walk/directory_reader.h"
+#include "walk/spinning_mutex.h"
 
 namespace leap {
 
@@ -177,8 +178,8 @@ class walk_engine {
   std::atomic<std::int64_t> reached_{0};
   std::atomic<int> paused_{0};
 
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
+  spinning_mutex mutex_;
+  std::condition_variable_any work_ready_;
   // The walker waiting for a node that a worker is listing.
   std::atomic<int> walker_waiting_{0};
   std::mutex listed_mutex_;
