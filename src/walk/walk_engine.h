@@ -10,8 +10,10 @@
 // next few unstarted children of the first one, so the workers together list
 // what the walker needs soonest, however the tree is shaped. A big directory
 // is handed out a slice at a time to as many workers as are idle, and a
-// worker sleeps only when nothing is pending; it is woken only when work
-// comes that it can take. When the walker reaches a node nobody has started,
+// worker sleeps only when nothing has been pending for a while; it is woken
+// only when work comes that it can take. While every worker is busy, the
+// listings a worker makes during a slice become pending together when the
+// slice is done, with one taking of the lock. When the walker reaches a node nobody has started,
 // it lists it itself, so it never waits for work that is not under way, and
 // a walk with no workers is the plain sequential walk. A node's failure is
 // kept in the node and thrown only when the walker reaches it, so the
