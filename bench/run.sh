@@ -21,7 +21,7 @@
 # command, default 5), BENCH_DIR (default /tmp/leap-bench), KEEP_TREES (1
 # keeps each tree mounted for the next run instead of unmounting it once
 # measured: a million directories on a tmpfs hold a few GB of kernel memory),
-# BUILD_DIR (default build-bench).
+# BUILD_DIR (default build-bench), LEAP_JOBS (build jobs, default the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -41,7 +41,7 @@ fi
 command -v fdfind >/dev/null || { echo "bench/run.sh needs fdfind (apt-get install fd-find)" >&2; exit 1; }
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLEAP_TESTS=OFF -DLEAP_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure floor_walk >/dev/null
+cmake --build "$build" -j "${LEAP_JOBS:-$(nproc)}" --target leap walk_bench make_tree measure floor_walk >/dev/null
 mkdir -p "$bench_dir"
 
 measure=("$(realpath "$build/bench/measure")" "$runs")
