@@ -297,7 +297,8 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
     if (!wanted && s.unqueued.size() < s.unqueued.capacity()) {
       s.unqueued.push_back(l);
     } else {
-      add_pending(l);
+      // A worker wants work: those kept so far go with this one.
+      add_pending(l, s.unqueued);
     }
   }
 }
@@ -322,9 +323,12 @@ bool walk_engine::needed_sooner(const listing* a, const listing* b) {
 
 // Makes `l` pending (its children are listed by whoever gets there first)
 // and wakes an idle worker for it.
-void walk_engine::add_pending(listing* l) {
+void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
   std::unique_lock lock(mutex_);
-  const bool added = add_pending_locked(l);
+  bool added = false;
+  for (listing* k : kept) added = add_pending_locked(k) || added;
+  kept.clear();
+  added = add_pending_locked(l) || added;
   const bool wake = added && idle_ > 0 && !too_far_ahead();
   lock.unlock();
   if (wake) work_ready_.notify_one();
@@ -363,7 +367,8 @@ void walk_engine::reach(node* n) {
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
     publish(n);
-    if (l != nullptr && readers_ > 1) add_pending(l);
+    if (l != nullptr && readers_ > 1)
+      add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
     wait_until_listed(n);
   }

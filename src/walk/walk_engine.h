@@ -145,7 +145,8 @@ class walk_engine {
   bool wait_for_slice(slice& taken, scratch& s);
   slice take_slice();
   void list_slice(const slice& taken, scratch& s);
-  void add_pending(listing* l);
+  // Makes `kept` (emptied) and then `l` pending, with one taking of the lock.
+  void add_pending(listing* l, std::vector<listing*>& kept);
   bool add_pending_locked(listing* l);
   static bool needed_sooner(const listing* a, const listing* b);
   void wait_until_listed(node* n);
