@@ -4,20 +4,24 @@
 # the tree's mount point is the current drive), and one tree on an ext4 image
 # on a loop device, warm and with the page cache dropped. For each it times,
 # side by side: the walk alone (walk_bench), the walk on one thread, the whole
-# "leap /rr" run, `fdfind -t d -H -I` and `find -type d`, and prints the
-# median wall time, the spread (slowest / fastest run), the CPU seconds (user
-# + system), the peak memory and the ratio to fdfind's median.
+# "leap /rr" run, the same on one core (taskset -c 0), `fdfind -t d -H -I`,
+# `find -type d` and the floor (floor_walk: an unordered walk that keeps
+# nothing, with a descriptor table per thread and with the one shared
+# table), and prints the median wall time, the spread (slowest / fastest
+# run), the CPU seconds (user + system), the peak memory and the ratio to
+# fdfind's median; then the whole run's speed-up over one core, against
+# fdfind's.
 #
 #   sudo bench/run.sh [SIZE...]       sizes in directories; default 100000 1000000
 #
 # Environment: SHAPES (default "projects heavy wide deep real"; "real" is a
 # skeleton of this machine's /usr, directories and empty files, as it comes,
-# made once whatever the sizes), EXT4 (default 300000: the size of the
+# copied REAL_COPIES times (default 20), made once whatever the sizes), EXT4 (default 300000: the size of the
 # heavy-tailed tree on ext4; 0 leaves that part out), RUNS (timed runs per
 # command, default 5), BENCH_DIR (default /tmp/leap-bench), KEEP_TREES (1
 # keeps each tree mounted for the next run instead of unmounting it once
 # measured: a million directories on a tmpfs hold a few GB of kernel memory),
-# BUILD_DIR (default build-bench).
+# BUILD_DIR (default build-bench), LEAP_JOBS (build jobs, default the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -28,6 +32,7 @@ bench_dir=${BENCH_DIR:-/tmp/leap-bench}
 runs=${RUNS:-5}
 keep_trees=${KEEP_TREES:-0}
 build=${BUILD_DIR:-build-bench}
+real_copies=${REAL_COPIES:-20}
 
 if [ "$(id -u)" != 0 ]; then
   echo "bench/run.sh mounts a file system for each tree: run it as root" >&2
@@ -36,12 +41,13 @@ fi
 command -v fdfind >/dev/null || { echo "bench/run.sh needs fdfind (apt-get install fd-find)" >&2; exit 1; }
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DLEAP_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target leap walk_bench make_tree measure >/dev/null
+cmake --build "$build" -j "${LEAP_JOBS:-$(nproc)}" --target leap walk_bench make_tree measure floor_walk >/dev/null
 mkdir -p "$bench_dir"
 
 measure=("$(realpath "$build/bench/measure")" "$runs")
 walk_bench=$(realpath "$build/bench/walk_bench")
 make_tree=$(realpath "$build/bench/make_tree")
+floor_walk=$(realpath "$build/bench/floor_walk")
 leap=$(realpath "$build/leap")
 cache=$(mktemp -d)
 trap 'rm -rf "$cache"' EXIT
@@ -57,15 +63,17 @@ make_tree_in() {
   local tree=$1 shape=$2 size=$3
   [ -e "$tree/.made" ] && return
   if [ "$shape" = real ]; then
-    (cd /usr && find . -xdev -type d -print0) | (cd "$tree" && xargs -0 mkdir -p)
-    (cd /usr && find . -xdev -type f -print0) | (cd "$tree" && xargs -0 touch)
+    mkdir -p "$tree/usr1"
+    (cd /usr && find . -xdev -type d -print0) | (cd "$tree/usr1" && xargs -0 mkdir -p)
+    (cd /usr && find . -xdev -type f -print0) | (cd "$tree/usr1" && xargs -0 touch)
+    for ((i = 2; i <= real_copies; i++)); do cp -a "$tree/usr1" "$tree/usr$i"; done
   else
     "$make_tree" "$tree" "$size" "$shape" >/dev/null
   fi
   touch "$tree/.made"
 }
 
-row() { printf '%-22s %8s %7s %8s %9s %9s %9s\n' "$@"; }
+row() { printf '%-24s %8s %7s %8s %9s %9s %9s\n' "$@"; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 # One table: the five commands on the tree mounted at $1. MEASURE_COLD=1 in
@@ -88,16 +96,35 @@ table() {
   # current drive) with a text that matches nothing, so no menu; the list file
   # goes to a scratch cache. Without a terminal (setsid) the progress goes to
   # standard error, here /dev/null.
+  local rr_s="" rr1_s="" fd1_s=""
   if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" setsid -w "$leap" /rr ZZZZZZZZZZZZ 2>/dev/null </dev/null); then
     read -r s kb lines spread cpu <<<"$out"
+    rr_s=$s
     row "leap /rr (whole run)" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
   else
     row "leap /rr (whole run)" "failed" "" "" "" "" ""
   fi
+  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" taskset -c 0 setsid -w "$leap" /rr ZZZZZZZZZZZZ 2>/dev/null </dev/null); then
+    read -r s kb lines spread cpu <<<"$out"
+    rr1_s=$s
+    row "leap /rr, one core" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
+  fi
   row "fdfind -t d -H -I" "$fd_s" "$fd_spread" "$fd_cpu" "$(mb "$fd_kb")" "1.00" "$fd_lines"
+  read -r s kb lines spread cpu < <("${measure[@]}" taskset -c 0 fdfind -t d -H -I . "$tree")
+  fd1_s=$s
+  row "fdfind, one core" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
   read -r s kb lines spread cpu < <("${measure[@]}" find "$tree" -type d)
   row "find -type d" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
+  read -r s kb lines spread cpu < <("${measure[@]}" "$floor_walk" "$tree")
+  row "floor, table per thread" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
+  read -r s kb lines spread cpu < <("${measure[@]}" "$floor_walk" "$tree" "$(nproc)" shared)
+  row "floor, one shared table" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
   echo "paths stored by the walk: $bytes bytes"
+  if [ -n "$rr_s" ] && [ -n "$rr1_s" ]; then
+    awk -v a="$rr1_s" -v b="$rr_s" -v c="$fd1_s" -v d="$fd_s" \
+      'BEGIN { printf "speed-up over one core: leap /rr %.1fx, fdfind %.1fx\n", a / b, c / d }'
+  fi
+  echo "load after the table: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 echo "# $(date -u +%Y-%m-%d) on $(nproc) cores, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg), $runs timed runs each"

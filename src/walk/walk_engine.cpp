@@ -47,6 +47,11 @@ struct walk_engine::scratch final : subdirectory_sink {
   std::vector<char> names;
   std::vector<child> children;
   std::vector<const node*> chain;
+  // A worker's listings that are not pending yet: made pending together, with
+  // one taking of the lock, when its slice is done (or at once when some
+  // worker has nothing to do). Its room is reserved, so keeping one never
+  // allocates.
+  std::vector<listing*> unqueued;
 
   void subdirectory(std::string_view name, bool enter, const void* marks) override {
     if (name.empty() || name.front() == '.') return;
@@ -58,8 +63,32 @@ struct walk_engine::scratch final : subdirectory_sink {
 
 int walk_options::default_workers() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 2u, 9u)) - 1;
+  return static_cast<int>(std::max(cores, 2u)) - 1;
 }
+
+namespace {
+
+// Waits a little for `ready` without sleeping: a thread put to sleep and
+// woken costs two system calls and the time the scheduler takes to run it
+// again, far more than the few microseconds that listing a directory from
+// memory takes. First plain looks, then giving the processor away between
+// them (on a machine with more threads than cores the one being waited for
+// may need it). True when `ready` came.
+template <typename ready_test>
+bool spin_until(ready_test ready) {
+  constexpr int looks = 256;
+  constexpr int yields = 64;
+  for (int i = 0; i < looks; ++i) {
+    if (ready()) return true;
+  }
+  for (int i = 0; i < yields; ++i) {
+    std::this_thread::yield();
+    if (ready()) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 walk_engine::walk_engine(std::string root, walk_options options,
                          std::unique_ptr<directory_reader> reader)
@@ -175,20 +204,44 @@ void walk_engine::publish(node* n) {
 
 void walk_engine::work() {
   scratch s;
+  try {
+    s.unqueued.reserve(max_slice);
+  } catch (const std::bad_alloc&) {
+    // Every listing is then made pending at once.
+  }
   slice taken;
-  while (wait_for_slice(taken)) {
+  while (wait_for_slice(taken, s)) {
     list_slice(taken, s);
     release(taken.block);
   }
+  for (listing* l : s.unqueued) release(l);
 }
 
-// Waits until there is work the lookahead allows and takes it; false when
-// the walk is over.
-bool walk_engine::wait_for_slice(slice& taken) {
+bool walk_engine::work_to_take() const {
+  return pending_count_.load(std::memory_order_relaxed) > 0 && !too_far_ahead();
+}
+
+// Makes the worker's unqueued listings pending, then waits until there is
+// work the lookahead allows and takes it; false when the walk is over.
+bool walk_engine::wait_for_slice(slice& taken, scratch& s) {
   std::unique_lock lock(mutex_);
+  for (listing* l : s.unqueued) add_pending_locked(l);
+  s.unqueued.clear();
+  bool spun = false;
   for (;;) {
     if (stop_) return false;
     if (!pending_.empty() && !too_far_ahead()) break;
+    if (!spun) {
+      // Work mostly comes within microseconds: look for it a while without
+      // the lock before going to sleep.
+      spun = true;
+      looking_.fetch_add(1);
+      lock.unlock();
+      spin_until([this] { return stopping_.load(std::memory_order_relaxed) || work_to_take(); });
+      lock.lock();
+      looking_.fetch_sub(1);
+      continue;
+    }
     // A worker that waits with work pending is held back by the lookahead;
     // the walker wakes it when it has caught up.
     const bool held_back = !pending_.empty();
@@ -199,7 +252,7 @@ bool walk_engine::wait_for_slice(slice& taken) {
     --idle_;
   }
   taken = take_slice();
-  // Work left for another idle worker: wake one, which wakes the next in turn.
+  // Work left for a sleeping worker: wake one, which wakes the next in turn.
   const bool more = !pending_.empty() && idle_ > 0;
   lock.unlock();
   if (more) work_ready_.notify_one();
@@ -211,7 +264,7 @@ bool walk_engine::wait_for_slice(slice& taken) {
 // worker at once, and at most `most` so that none runs far ahead of the
 // others. Called with mutex_ held and pending_ not empty.
 walk_engine::slice walk_engine::take_slice() {
-  constexpr std::uint32_t most = 64;
+  constexpr std::uint32_t most = max_slice;
   listing* l = pending_.back();
   const std::uint32_t left = l->count - l->next_unstarted;
   const auto readers = static_cast<std::uint32_t>(running_readers_.load(std::memory_order_relaxed));
@@ -220,6 +273,7 @@ walk_engine::slice walk_engine::take_slice() {
   l->next_unstarted = taken.end;
   if (taken.end == l->count) {
     pending_.pop_back();  // the slice takes over the pending listing's reference
+    pending_count_.store(pending_.size(), std::memory_order_relaxed);
   } else {
     l->refs.fetch_add(1, std::memory_order_relaxed);
   }
@@ -235,7 +289,17 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
     if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
     listing* l = list(n, s);
     publish(n);
-    if (l != nullptr) add_pending(l);
+    if (l == nullptr) continue;
+    // Kept until the slice is done while every other worker is busy: one
+    // taking of the lock for them all.
+    const bool wanted =
+        idle_.load(std::memory_order_relaxed) > 0 || looking_.load(std::memory_order_relaxed) > 0;
+    if (!wanted && s.unqueued.size() < s.unqueued.capacity()) {
+      s.unqueued.push_back(l);
+    } else {
+      // A worker wants work: those kept so far go with this one.
+      add_pending(l, s.unqueued);
+    }
   }
 }
 
@@ -259,8 +323,21 @@ bool walk_engine::needed_sooner(const listing* a, const listing* b) {
 
 // Makes `l` pending (its children are listed by whoever gets there first)
 // and wakes an idle worker for it.
-void walk_engine::add_pending(listing* l) {
+void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
   std::unique_lock lock(mutex_);
+  bool added = false;
+  for (listing* k : kept) added = add_pending_locked(k) || added;
+  kept.clear();
+  added = add_pending_locked(l) || added;
+  const bool wake = added && idle_ > 0 && !too_far_ahead();
+  lock.unlock();
+  if (wake) work_ready_.notify_one();
+}
+
+// Inserts `l` among the pending listings in the order they are needed;
+// false (and `l` given back) when there is no room for it. Called with
+// mutex_ held.
+bool walk_engine::add_pending_locked(listing* l) {
   try {
     // Mostly the new listing is below the last one taken, and goes last.
     if (pending_.empty() || needed_sooner(l, pending_.back())) {
@@ -274,13 +351,11 @@ void walk_engine::add_pending(listing* l) {
   } catch (const std::bad_alloc&) {
     // No room to keep it: the walker lists its children itself when it gets
     // there.
-    lock.unlock();
     release(l);
-    return;
+    return false;
   }
-  const bool wake = idle_ > 0 && !too_far_ahead();
-  lock.unlock();
-  if (wake) work_ready_.notify_one();
+  pending_count_.store(pending_.size(), std::memory_order_relaxed);
+  return true;
 }
 
 void walk_engine::reach(node* n) {
@@ -292,7 +367,8 @@ void walk_engine::reach(node* n) {
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
     publish(n);
-    if (l != nullptr && readers_ > 1) add_pending(l);
+    if (l != nullptr && readers_ > 1)
+      add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
     wait_until_listed(n);
   }
@@ -311,7 +387,7 @@ void walk_engine::reach(node* n) {
 // wake-ups where the C++ library has no futex to build it on (MinGW's), and
 // the walker would wait for ever for a node that was listed.
 void walk_engine::wait_until_listed(node* n) {
-  if (n->state.load(std::memory_order_acquire) == node::listed) return;
+  if (spin_until([n] { return n->state.load(std::memory_order_acquire) == node::listed; })) return;
   walker_waiting_.fetch_add(1);
   {
     std::unique_lock lock(listed_mutex_);

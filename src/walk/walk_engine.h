@@ -10,8 +10,10 @@
 // next few unstarted children of the first one, so the workers together list
 // what the walker needs soonest, however the tree is shaped. A big directory
 // is handed out a slice at a time to as many workers as are idle, and a
-// worker sleeps only when nothing is pending; it is woken only when work
-// comes that it can take. When the walker reaches a node nobody has started,
+// worker sleeps only when nothing has been pending for a while; it is woken
+// only when work comes that it can take. While every worker is busy, the
+// listings a worker makes during a slice become pending together when the
+// slice is done, with one taking of the lock. When the walker reaches a node nobody has started,
 // it lists it itself, so it never waits for work that is not under way, and
 // a walk with no workers is the plain sequential walk. A node's failure is
 // kept in the node and thrown only when the walker reaches it, so the
@@ -43,6 +45,7 @@
 
 #include "platform/path_limit.h"
 #include "walk/directory_reader.h"
+#include "walk/spinning_mutex.h"
 
 namespace leap {
 
@@ -134,11 +137,17 @@ class walk_engine {
   void start_workers(int count);
   // Starts one more listing thread, if the plan leaves room for one.
   void add_worker();
+  // The most children one slice holds.
+  static constexpr std::uint32_t max_slice = 64;
+
   void work();
-  bool wait_for_slice(slice& taken);
+  bool work_to_take() const;
+  bool wait_for_slice(slice& taken, scratch& s);
   slice take_slice();
   void list_slice(const slice& taken, scratch& s);
-  void add_pending(listing* l);
+  // Makes `kept` (emptied) and then `l` pending, with one taking of the lock.
+  void add_pending(listing* l, std::vector<listing*>& kept);
+  bool add_pending_locked(listing* l);
   static bool needed_sooner(const listing* a, const listing* b);
   void wait_until_listed(node* n);
   bool claim(node* n);
@@ -172,8 +181,8 @@ class walk_engine {
   std::atomic<std::int64_t> reached_{0};
   std::atomic<int> paused_{0};
 
-  std::mutex mutex_;
-  std::condition_variable work_ready_;
+  spinning_mutex mutex_;
+  std::condition_variable_any work_ready_;
   // The walker waiting for a node that a worker is listing.
   std::atomic<int> walker_waiting_{0};
   std::mutex listed_mutex_;
@@ -181,9 +190,15 @@ class walk_engine {
   // Listings with children not yet handed out, the one the walker needs
   // first at the back; guarded by mutex_.
   std::vector<listing*> pending_;
+  // pending_.size(), for the workers that look for work without the lock.
+  std::atomic<std::size_t> pending_count_{0};
   bool stop_ = false;  // guarded by mutex_
   std::atomic<bool> stopping_{false};
-  int idle_ = 0;  // workers waiting for work; guarded by mutex_
+  // Workers asleep waiting for work; changed with mutex_ held, read without
+  // it only as a hint.
+  std::atomic<int> idle_{0};
+  // Workers looking for work for a while before they sleep.
+  std::atomic<int> looking_{0};
 
   // node::error for running out of memory while listing, and for a failure
   // other than of the system or of memory (none is known), which is kept
