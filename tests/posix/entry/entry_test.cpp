@@ -45,14 +45,21 @@ TEST(Entry, HelpVersionAndInitFollowTheConventions) {
   EXPECT_TRUE(contains(bad_shell.err, "bash")) << bad_shell.err;
 }
 
-TEST(Entry, ASearchWithoutAListIsFileNotFound) {
-  temp_dir cache;
-  const auto r = run_command({LEAP_BINARY, "dos"}, {"XDG_CACHE_HOME=" + cache.path()});
-  EXPECT_EQ(r.status, 90);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(contains(r.err, "7002")) << r.err;
-  EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
-  EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
+// A first search on a new machine finds no list folder: a path not found;
+// with the folder there, a file not found. Either says how to make the list.
+TEST(Entry, ASearchWithoutAListIsPathOrFileNotFound) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "the list folder there" : "no list folder");
+    temp_dir cache;
+    if (folder) test_support::make_directories(cache / "leap");
+    const auto r = run_command({LEAP_BINARY, "dos"}, {"XDG_CACHE_HOME=" + cache.path()});
+    EXPECT_EQ(r.status, folder ? 90 : 91);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, folder ? "7002" : "7003")) << r.err;
+    EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
+    EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
+    EXPECT_TRUE(contains(r.err, "leap /rr to make it")) << r.err;
+  }
 }
 
 TEST(Entry, AMalformedListIsReportedWithItsLine) {
@@ -80,8 +87,9 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   test_support::make_directories(dir / "drive/notes");
   const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
 
-  // No list yet, so a run with a search text fails without walking.
-  EXPECT_EQ(run_command({LEAP_BINARY, "alpha"}, env, dir / "drive/notes").status, 90);
+  // No list yet (not even its folder), so a run with a search text fails
+  // without walking.
+  EXPECT_EQ(run_command({LEAP_BINARY, "alpha"}, env, dir / "drive/notes").status, 91);
 
   // "/rr" with a text walks, saves, and changes to the one match.
   const auto walked = run_command({LEAP_BINARY, "/rr", "alpha/s"}, env, dir / "drive/notes");

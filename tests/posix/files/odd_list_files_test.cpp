@@ -50,7 +50,8 @@ TEST_F(OddListFile, ANamedPipeOrADeviceIsNotARegularFile) {
   const odd cases[] = {
       {"named pipe", "named pipe",
        [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-      {"link to /dev/zero", "character device",
+      // Never followed: the list file is the user's own file.
+      {"link to /dev/zero", "symbolic link",
        [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
   };
   for (const auto& c : cases) {

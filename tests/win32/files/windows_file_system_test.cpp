@@ -73,18 +73,18 @@ TEST(WindowsFileSystem, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
-TEST(WindowsFileSystem, ADirectoryIsNoListFileAndAMissingOneIs7002) {
+TEST(WindowsFileSystem, ADirectoryIsNoListFileAMissingOneIs7002AndAMissingFolder7003) {
   test_support::temp_folder dir;
   windows_file_system fs;
   EXPECT_FALSE(fs.file_exists(dir.path()));
   EXPECT_FALSE(fs.file_exists(dir / "missing\\C_drive.dat"));
   test_support::expect_run_error(error_number::file_not_found,
-                                 [&] { fs.read_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
+                                 [&] { fs.open_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
   // Before the first save the list folder itself is missing.
-  test_support::expect_run_error(error_number::file_not_found,
-                                 [&] { fs.read_file(dir / "missing\\C_drive.dat"); },
-                                 {dir / "missing\\C_drive.dat"});
-  test_support::expect_run_error(error_number::access_denied, [&] { fs.read_file(dir.path()); },
+  test_support::expect_run_error(error_number::path_not_found,
+                                 [&] { fs.open_file(dir / "missing\\C_drive.dat"); },
+                                 {dir / "missing\\C_drive.dat", "leap /rr"});
+  test_support::expect_run_error(error_number::access_denied, [&] { fs.open_file(dir.path()); },
                                  {dir.path()});
 }
 
