@@ -122,5 +122,38 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   EXPECT_EQ(matched.out, dir / "drive/notes\n");
 }
 
+// A USB disk labelled with a few dozen letters beyond ASCII: escaped, its
+// mount point would name a list file longer than a file name may be.
+TEST(Entry, AMountPointOfALongNameBeyondAsciiHasAListOfItsOwn) {
+  temp_dir dir;
+  std::string label;
+  for (int i = 0; i < 60; ++i) label += "\xc3\xa9";  // é
+  const std::string point = dir / label;
+  test_support::make_directories(point);
+  test_support::tmpfs_mount drive(point, "1m");
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  test_support::make_directories(point + "/sub/deeper");
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+
+  const auto updated = run_command({LEAP_BINARY, "--update"}, env, point);
+  ASSERT_EQ(updated.status, 0) << updated.err;
+  const std::vector<std::string> lists = test_support::list_names(dir / "cache/leap");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0], posix::escape_mount_point(point) + "_drive.dat");
+  EXPECT_LE(lists[0].size(), 255u - 7);
+
+  // The whole list, as `leap` alone loads it, and a search in it.
+  const auto listed = run_command({LEAP_BINARY, "--list"}, env, point + "/sub");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, point + "\n" + point + "/sub\n" + point + "/sub/deeper\n");
+  const auto found = run_command({LEAP_BINARY, "deeper"}, env, point);
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, point + "/sub/deeper\n");
+  // A walk again replaces the same list.
+  const auto again = run_command({LEAP_BINARY, "/rr", "sub/d"}, env, point);
+  EXPECT_EQ(again.out, point + "/sub/deeper\n") << again.err;
+  EXPECT_EQ(test_support::list_names(dir / "cache/leap"), lists);
+}
+
 }  // namespace
 }  // namespace leap
