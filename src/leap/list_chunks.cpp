@@ -156,7 +156,7 @@ file_bytes read_whole_file(const readable_file& file) {
   const std::size_t size = file.size();
   // Left unset: each piece's memory is first touched by the thread that
   // reads into it.
-  std::shared_ptr<char[]> data(new char[size]);
+  std::shared_ptr<char[]> data = file.make_buffer(size);
   const std::size_t count = chunk_count_for(size);
   struct piece {
     std::size_t from = 0, length = 0, got = 0;

@@ -67,6 +67,13 @@ class readable_file {
   // of them, or fewer where the file ends (it may have been cut short since
   // it was opened). Throws run_error for a failed read.
   virtual std::size_t read_at(std::size_t offset, std::span<char> into) const = 0;
+  // Memory for `size` bytes of the file, left unset, to read it into. A
+  // platform may give memory that suits a large file better (POSIX: huge
+  // pages, where a fault of the memory is most of the cost of the read).
+  // Throws std::bad_alloc when there is not enough.
+  virtual std::shared_ptr<char[]> make_buffer(std::size_t size) const {
+    return std::shared_ptr<char[]>(new char[size]);
+  }
 };
 
 // A file whose bytes are already in memory (the simulated PC's files).

@@ -1,5 +1,13 @@
 // The folders of src/ include each other only as the table in
 // docs/architecture.md allows, so that the page and the code cannot part.
+
+// GCC 12 under the sanitizers takes std::regex's own std::function members
+// for uninitialised (a false warning inside the library), and warnings are
+// errors.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

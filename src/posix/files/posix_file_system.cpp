@@ -1,12 +1,14 @@
 #include "posix/files/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include "error/run_error.h"
 #include "posix/errors/system_error.h"
@@ -23,6 +25,8 @@ namespace leap::posix {
 
 namespace {
 
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
 // A list file open for reading: read by offset, on any thread, into the
 // caller's memory.
 class open_list_file : public readable_file {
@@ -30,6 +34,21 @@ class open_list_file : public readable_file {
   open_list_file(descriptor fd, std::string name, std::size_t size)
       : fd_(std::move(fd)), name_(std::move(name)), size_(size) {}
   std::size_t size() const override { return size_; }
+
+  // Where the system has huge pages, a large list is read into them: a
+  // fault of a fresh page, not the copy, is most of the cost of reading a
+  // file into memory, and a huge page takes one fault for 512 small ones.
+  std::shared_ptr<char[]> make_buffer(std::size_t size) const override {
+    if (size < huge_page) return readable_file::make_buffer(size);
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    ::madvise(memory, size, MADV_HUGEPAGE);
+#endif
+    return std::shared_ptr<char[]>(static_cast<char*>(memory),
+                                   [size](char* bytes) { ::munmap(bytes, size); });
+  }
 
   std::size_t read_at(std::size_t offset, std::span<char> into) const override {
     std::size_t done = 0;
