@@ -43,12 +43,12 @@ void load(leap::file_system& fs, leap::record_store& store, const std::string& f
     leap::load_directory_list(fs, store, file, keep);
     return;
   }
-  const std::shared_ptr<const leap::file_contents> contents = fs.read_file(file);
-  const auto pieces = leap::split_into_chunks(contents->bytes(), chunks);
+  const leap::file_bytes contents = leap::read_whole_file(*fs.open_file(file));
+  const auto pieces = leap::split_into_chunks(contents.view(), chunks);
   leap::list_records read = leap::read_chunks(
       pieces, {.escapes = {.carriage_return = fs.list_file_escapes_carriage_return()},
                .keep_only = keep,
-               .owner = contents});
+               .owner = contents.data});
   store.append_records(leap::record_kind::directories, std::move(read.records));
 }
 

@@ -121,7 +121,8 @@ measure_list() {
   rm -f "$bench_dir/copy.dat"
 }
 
-echo "# $(date -u +%Y-%m-%d) on $(nproc) cores, $(uname -sr), $runs timed runs each (median)"
+loadavg() { cut -d ' ' -f 1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+echo "# $(date -u +%Y-%m-%d) on $(nproc) cores, $(uname -sr), load $(loadavg), $runs timed runs each (median)"
 echo "# ratio: to grep -F -i -c of the same text on the same file ($(grep --version | head -1))"
 lists=$bench_dir/lists
 for size in "${sizes[@]}"; do
@@ -159,3 +160,5 @@ row "command" "seconds" "ratio" "peak MB"
 base=
 timed "grep -F -i -c zzqqnomatch" grep -F -i -c zzqqnomatch "$lists/tiny.dat"
 timed "leap zzqqnomatch" "$leap" zzqqnomatch
+echo
+echo "# load at the end: $(loadavg)"

@@ -1,5 +1,5 @@
 // libFuzzer target for the list-file loader, through the real POSIX file
-// system (the file mapped as a run maps it). Any bytes either load or stop
+// system (the file read as a run reads it). Any bytes either load or stop
 // with one of the list file's syntax errors; whatever loaded is saved and
 // read back to exactly the same records. Anything else aborts, for the
 // fuzzer to keep the input.

@@ -1,6 +1,7 @@
 #include "leap/directory_list.h"
 
 #include <memory>
+#include <new>
 
 #include "error/run_error.h"
 #include "leap/list_chunks.h"
@@ -20,6 +21,18 @@ namespace {
                   steps::load_directory_list);
 }
 
+file_bytes read_list_file(file_system& fs, const std::string& file_name) {
+  const std::unique_ptr<readable_file> file = fs.open_file(file_name);
+  try {
+    return read_whole_file(*file);
+  } catch (const std::bad_alloc&) {
+    throw run_error(error_number::memory_exhausted,
+                    "the list file " + file_name + " is too large to hold in memory (" +
+                        std::to_string(file->size()) + " bytes)",
+                    steps::load_directory_list);
+  }
+}
+
 list_escapes escapes_of(const file_system& fs) {
   return {.carriage_return = fs.list_file_escapes_carriage_return()};
 }
@@ -36,23 +49,24 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only) {
-  const std::shared_ptr<const file_contents> contents = fs.read_file(file_name);
-  const std::string_view bytes = contents->bytes();
-  const auto chunks = split_into_chunks(bytes, chunk_count_for(bytes.size()));
-  list_records read =
-      read_chunks(chunks, {.escapes = escapes_of(fs), .keep_only = keep_only, .owner = contents});
+  // Read whole into the run's own memory, and the file closed: the records
+  // are views of those bytes, which no other program can change or cut.
+  const file_bytes contents = read_list_file(fs, file_name);
+  const auto chunks = split_into_chunks(contents.view(), chunk_count_for(contents.size));
+  list_records read = read_chunks(
+      chunks, {.escapes = escapes_of(fs), .keep_only = keep_only, .owner = contents.data});
   store.append_records(record_kind::directories, std::move(read.records));
   if (read.fault) syntax_error(*read.fault, file_name);
 }
 
 std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
                                                  const matcher& wanted) {
-  const std::shared_ptr<const file_contents> contents = fs.read_own_file(file_name);
-  if (!contents) return std::nullopt;
-  const std::string_view bytes = contents->bytes();
-  const auto chunks = split_into_chunks(bytes, chunk_count_for(bytes.size()));
-  const list_records read =
-      read_chunks(chunks, {.escapes = escapes_of(fs), .keep_only = &wanted, .owner = contents});
+  const std::unique_ptr<readable_file> file = fs.open_own_file(file_name);
+  if (!file) return std::nullopt;
+  const file_bytes contents = read_whole_file(*file);
+  const auto chunks = split_into_chunks(contents.view(), chunk_count_for(contents.size));
+  const list_records read = read_chunks(
+      chunks, {.escapes = escapes_of(fs), .keep_only = &wanted, .owner = contents.data});
   if (read.fault) return std::nullopt;
   return read.records.size();
 }

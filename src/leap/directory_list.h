@@ -28,7 +28,7 @@ void load_directory_list(file_system& fs, record_store& store, const std::string
 
 // How many directories of the list file `wanted` matches, for advice
 // only: none, and never an error, when the file is missing, not the user's
-// (file_system::read_own_file) or has a malformed line.
+// (file_system::open_own_file) or has a malformed line.
 std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
                                                  const matcher& wanted);
 

@@ -152,6 +152,42 @@ std::vector<std::string_view> split_into_chunks(std::string_view bytes, std::siz
   return split_at_lines(bytes, cuts);
 }
 
+file_bytes read_whole_file(const readable_file& file) {
+  const std::size_t size = file.size();
+  // Left unset: each piece's memory is first touched by the thread that
+  // reads into it.
+  std::shared_ptr<char[]> data = file.make_buffer(size);
+  const std::size_t count = chunk_count_for(size);
+  struct piece {
+    std::size_t from = 0, length = 0, got = 0;
+    std::exception_ptr failure;
+  };
+  std::vector<piece> pieces(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    pieces[i].from = size / count * i;
+    pieces[i].length = (i + 1 == count ? size : size / count * (i + 1)) - pieces[i].from;
+  }
+  run_on_threads(count, [&](std::size_t i) {
+    piece& p = pieces[i];
+    try {
+      p.got = file.read_at(p.from, {data.get() + p.from, p.length});
+    } catch (...) {
+      p.failure = std::current_exception();  // given to the calling thread
+    }
+  });
+  // As a read from the start would: the bytes up to the first piece that
+  // found the end of the file.
+  std::size_t length = size;
+  for (const piece& p : pieces) {
+    if (p.failure) std::rethrow_exception(p.failure);
+    if (p.got < p.length) {
+      length = p.from + p.got;
+      break;
+    }
+  }
+  return {std::move(data), length};
+}
+
 list_records read_chunks(std::span<const std::string_view> chunks, const list_reading& how) {
   std::vector<chunk_result> results(chunks.size());
   list_records joined;

@@ -1,6 +1,7 @@
-// Reading a whole list file's bytes into records, split into chunks of whole
-// lines that are parsed side by side on threads of their own and joined in
-// file order.
+// Reading a whole list file into memory of the run's own, in pieces read
+// side by side, and its bytes into records, split into chunks of whole lines
+// that are parsed side by side on threads of their own and joined in file
+// order.
 //
 // The outcome is exactly that of reading the lines one after the other: the
 // same records in the same order, and for a malformed file the error of its
@@ -16,10 +17,25 @@
 #include <vector>
 
 #include "leap/list_syntax.h"
+#include "platform/file_system.h"
 #include "text/matching.h"
 #include "text/text_arena.h"
 
 namespace leap {
+
+// The bytes of a whole file, held by the run: nothing another program does
+// to the file changes them.
+struct file_bytes {
+  std::shared_ptr<const char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+// Reads `file` whole, in chunk_count_for(its size) pieces, each read on a
+// thread of its own (the first on the calling thread) into its place. A file
+// cut short while it is read gives the bytes up to where it ended; a failed
+// read is thrown here, on the calling thread.
+file_bytes read_whole_file(const readable_file& file);
 
 // How the chunks are read.
 struct list_reading {

@@ -5,7 +5,7 @@
 // holds the `directories` records, the only ones loaded from and saved to a
 // list file; the working store holds `found` and `path`. Each kind is one
 // sequence in append order; records are never changed or removed, and the
-// store owns every text (a copy, or the mapped list file the text lies in)
+// store owns every text (a copy, or the list file's bytes the text lies in)
 // until the run ends.
 #pragma once
 

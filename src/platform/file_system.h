@@ -1,5 +1,5 @@
 // What the program needs of a file system: the current drive, the walk of
-// its directories, and whole-file reading and replacing of list files.
+// its directories, and reading and replacing of list files.
 //
 // Abstract so that the program's logic runs unchanged on a real POSIX file
 // system (posix/) and on the simulated PC of the tests
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,19 +55,36 @@ class directory_walk {
   virtual std::unique_ptr<directory_walk> descend() = 0;
 };
 
-// The bytes of a whole file, valid while the object lives.
-class file_contents {
+// A file open for reading, read in pieces by offset. The pieces may be read
+// on several threads at once; what is read is copied into the caller's
+// memory, so that another program changing or cutting the file afterwards
+// changes nothing of it.
+class readable_file {
  public:
-  virtual ~file_contents() = default;
-  virtual std::string_view bytes() const = 0;
+  virtual ~readable_file() = default;
+  // The size the file had when it was opened: no more is read.
+  virtual std::size_t size() const = 0;
+  // Copies the bytes from `offset` on into `into` and returns how many: all
+  // of them, or fewer where the file ends (it may have been cut short since
+  // it was opened). Throws run_error for a failed read.
+  virtual std::size_t read_at(std::size_t offset, std::span<char> into) const = 0;
+  // Memory for `size` bytes of the file, left unset, to read it into. A
+  // platform may give memory that suits a large file better (POSIX: huge
+  // pages, where a fault of the memory is most of the cost of the read).
+  // Throws std::bad_alloc when there is not enough.
+  virtual std::shared_ptr<char[]> make_buffer(std::size_t size) const {
+    return std::shared_ptr<char[]>(new char[size]);
+  }
 };
 
-// Contents held in memory: a file read rather than mapped (a pipe, a special
-// file system, a platform without mapping, the simulated PC's files).
-class owned_contents final : public file_contents {
+// A file whose bytes are already in memory (the simulated PC's files).
+class file_in_memory final : public readable_file {
  public:
-  explicit owned_contents(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
+  explicit file_in_memory(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::size_t read_at(std::size_t offset, std::span<char> into) const override {
+    return offset >= bytes_.size() ? 0 : bytes_.copy(into.data(), into.size(), offset);
+  }
 
  private:
   std::string bytes_;
@@ -127,14 +145,15 @@ class file_system {
   // name never holds one and the pair stands for itself, a backslash and r.
   virtual bool list_file_escapes_carriage_return() const = 0;
 
-  // The whole file. A missing file throws 7002.
-  virtual std::unique_ptr<file_contents> read_file(const std::string& name) = 0;
+  // The file, open for reading. A missing file throws 7002, a missing
+  // folder on its path 7003.
+  virtual std::unique_ptr<readable_file> open_file(const std::string& name) = 0;
 
-  // The whole file, for one read only to advise the user (another drive's
+  // The file, open for one read only to advise the user (another drive's
   // list, for the hint): null, never an error, when it is missing, cannot be
-  // read, is not a regular file or (POSIX) belongs to another user, since
+  // opened, is not a regular file or (POSIX) belongs to another user, since
   // nothing another user controls may show in what the run says.
-  virtual std::unique_ptr<file_contents> read_own_file(const std::string& name) = 0;
+  virtual std::unique_ptr<readable_file> open_own_file(const std::string& name) = 0;
 
   // A writer that replaces the file's content when finished.
   virtual std::unique_ptr<file_writer> replace_file(const std::string& name) = 0;

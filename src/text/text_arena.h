@@ -4,7 +4,7 @@
 // returned by operator[] stays valid for the arena's life.
 //
 // Texts may also be views of bytes that the arena keeps alive without
-// copying them (a mapped list file), and one arena may take over another's
+// copying them (a list file read whole), and one arena may take over another's
 // texts whole, so that texts made on several threads are joined without a
 // copy.
 #pragma once

@@ -199,11 +199,14 @@ TEST_F(WineConsole, CtrlCEndsTheRunChangingNothingAndRestoresTheScreen) {
   EXPECT_FALSE(t->shows(kTitle)) << t->screen_text();
 }
 
-TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002) {
+TEST_F(WineConsole, OneMatchChangesWithoutAListAndAMissingListIs7002Or7003) {
   {
+    // 7003 while no drive's list was saved in the prefix (its list folder
+    // is missing then), 7002 after.
     auto t = start("unique");
-    EXPECT_EQ(t->wait_exit(kFirstStart), 7002 % 256);
-    EXPECT_TRUE(t->shows("7002")) << t->screen_text();
+    const int status = t->wait_exit(kFirstStart).value_or(-1);
+    EXPECT_TRUE(status == 7002 % 256 || status == 7003 % 256) << status;
+    EXPECT_TRUE(t->shows(status == 7003 % 256 ? "7003" : "7002")) << t->screen_text();
   }
   auto t = start("/rr unique");
   EXPECT_EQ(t->wait_exit(kFirstStart), 0);

@@ -187,6 +187,48 @@ TEST_F(ListChunks, TheFirstBadLineGivesTheSequentialErrorAndLine) {
   for (const auto& [name, text] : bad_files()) expect_as_sequential(name, text, {true});
 }
 
+// A file of `size` bytes whose end moved to `end` since it was opened, and
+// whose bytes from `failing` on cannot be read.
+class shrunk_file : public readable_file {
+ public:
+  shrunk_file(std::string bytes, std::size_t end, std::size_t failing = SIZE_MAX)
+      : bytes_(std::move(bytes)), end_(end), failing_(failing) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::size_t read_at(std::size_t offset, std::span<char> into) const override {
+    if (offset + into.size() > failing_) {
+      throw run_error(error_number::dos_error_base + 31, "cannot read", steps::load_directory_list);
+    }
+    if (offset >= end_) return 0;
+    return bytes_.copy(into.data(), std::min(into.size(), end_ - offset), offset);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t end_, failing_;
+};
+
+// Read in pieces side by side, a file gives what a read from its start
+// would: all of it, the bytes up to where it was cut, or the failure.
+TEST(ReadWholeFile, GivesTheBytesUpToTheEndOrTheFailure) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{8} << 20); ++i) bytes += std::to_string(i) + "\n";
+  EXPECT_TRUE(read_whole_file(shrunk_file(bytes, bytes.size())).view() == bytes);
+  for (const std::size_t end :
+       {std::size_t{0}, std::size_t{1}, bytes.size() / 3, bytes.size() - 1}) {
+    SCOPED_TRACE(end);
+    const file_bytes read = read_whole_file(shrunk_file(bytes, end));
+    EXPECT_EQ(read.size, end);
+    EXPECT_TRUE(read.view() == std::string_view(bytes).substr(0, end));
+  }
+  EXPECT_EQ(read_whole_file(shrunk_file("", 0)).size, 0u);
+  try {
+    read_whole_file(shrunk_file(bytes, bytes.size(), bytes.size() / 2));
+    ADD_FAILURE() << "no failure";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.number(), 7031);
+  }
+}
+
 TEST(ListChunksSplit, CutsMoveToTheNextLineStart) {
   const std::string bytes = "ab\ncd\nef";
   const std::size_t cuts[] = {0, 1, 3, 4, 7};

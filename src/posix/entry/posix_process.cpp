@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "posix/entry/parent_process.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/system_error.h"
+#include "posix/files/trusted_folder.h"
 #include "posix/signals/interrupt.h"
 #include "text/terminal_safe.h"
 #include "text/utf8_charset.h"
@@ -79,26 +79,15 @@ void posix_process::prepare_list_folder(const std::string& list_folder) {
   std::string base = home_below(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   if (!list_folder.starts_with(base == "/" ? base : base + "/")) base.clear();
   if (!base.empty()) {
-    struct stat info;
-    if (::stat(base.c_str(), &info) != 0) {
-      throw_system_error(errno, steps::save_directory_list,
-                         "cannot keep the list files under the home directory", base + " (HOME)",
-                         missing_means::path);
-    }
-    if (!S_ISDIR(info.st_mode)) {
-      throw_system_error(ENOTDIR, steps::save_directory_list,
-                         "cannot keep the list files under the home directory", base + " (HOME)");
-    }
+    check_list_folder(
+        base, {steps::save_directory_list, "cannot keep the list files under the home directory",
+               base + " (HOME)"});
   }
-  // Create each missing component; the list files are the user's own.
-  for (std::size_t at = base.size() + 1; at <= list_folder.size(); ++at) {
-    if (at != list_folder.size() && list_folder[at] != '/') continue;
-    const std::string prefix = list_folder.substr(0, at);
-    if (prefix.empty() || prefix == "/") continue;
-    if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    throw_system_error(errno, steps::save_directory_list, "cannot create the list folder", prefix,
-                       missing_means::path);
-  }
+  // Each missing folder is made (mode 0700) in one already checked; the
+  // list files are the user's own.
+  check_list_folder(list_folder,
+                    {steps::save_directory_list, "cannot create the list folder", list_folder},
+                    /*create=*/true);
 }
 
 namespace {

@@ -19,7 +19,9 @@ class posix_process : public process {
   std::string command_line() override;
   program_location_info program_location() override;
   // Makes the missing directories of `list_folder`, but below an existing
-  // HOME only: a HOME that does not exist is 7003 naming it.
+  // HOME only: a HOME that does not exist is 7003 naming it. The folder and
+  // those above it must be out of other users' reach (trusted_folder.h),
+  // or the run ends with 7005 before anything is made.
   void prepare_list_folder(const std::string& list_folder) override;
   // Prints `path` and a newline on standard output, where the shell function
   // (shell_init.h) picks it up, always as an absolute path (a path that is

@@ -14,6 +14,7 @@
 
 #include "error/run_error.h"
 #include "posix/errors/system_error.h"
+#include "posix/files/trusted_folder.h"
 #include "posix/files/unnamed_file.h"
 
 namespace leap::posix {
@@ -45,39 +46,30 @@ void clear_pending() { pending.store(false); }
                      missing_means::path);
 }
 
-std::string directory_of(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string base_of(const std::string& name) {
-  const auto slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-// The mode the new list file gets: the old one's, so that a replace changes
-// only the content. A list file the user made read-only is not replaced:
-// that is what marking it read-only asks for (root, whom the permission
-// bits do not stop, is stopped by a file with no write bit at all).
+// The mode the new list file gets: read and write for the user alone, or
+// the old file's mode narrowed to that (a list file made by an older run,
+// 0644, is tightened when it is replaced). A list file the user made
+// read-only is not replaced: that is what marking it read-only asks for
+// (root, whom the permission bits do not stop, is stopped by a file with no
+// write bit at all).
 mode_t mode_for_replacing(const std::string& name) {
   struct stat info;
-  if (::stat(name.c_str(), &info) != 0) {
+  if (::lstat(name.c_str(), &info) != 0) {
     if (errno != ENOENT && errno != ENOTDIR)
       throw_system_error(errno, steps::save_directory_list, "cannot replace the list file", name);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+    return list_file_mode;
   }
+  if (!S_ISREG(info.st_mode)) return list_file_mode;  // the rename will say what it is
+  check_list_file_owner(info, name, steps::save_directory_list);
   const bool no_write_bit = (info.st_mode & 0222) == 0;
   const bool denied = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
                       (errno == EACCES || errno == EPERM);
-  if (S_ISREG(info.st_mode) && (no_write_bit || denied)) {
+  if (no_write_bit || denied) {
     throw run_error(error_number::access_denied,
                     "cannot replace the list file " + name + ": access is denied (it is read-only)",
                     steps::save_directory_list);
   }
-  return static_cast<mode_t>(info.st_mode & 07777);
+  return static_cast<mode_t>(info.st_mode & list_file_mode);
 }
 
 bool is_temporary_of(std::string_view entry, std::string_view base) {
@@ -245,6 +237,9 @@ class atomic_writer : public file_writer {
 }  // namespace
 
 std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
+  // Checked before anything is written there.
+  check_list_folder(directory_of(name),
+                    {steps::save_directory_list, "cannot create the list file", name});
   const mode_t mode = mode_for_replacing(name);
   remove_stale_temporaries(name);
   const int unnamed = open_unnamed_file(directory_of(name), 0600);

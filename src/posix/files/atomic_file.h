@@ -7,9 +7,11 @@
 // temporary file anyway, the next save of that file removes it, unless a
 // running save holds it (locked).
 //
-// The new file keeps the old one's permissions. A file that is read-only
-// (no write permission for the user, or no write bit at all) is not
-// replaced: 7005, access denied.
+// The list folder is checked first (trusted_folder.h), and a list file
+// that is not the user's own is not replaced. The new file is readable and
+// writable by the user alone: mode 0600, or the old file's mode narrowed to
+// that. A file that is read-only (no write permission for the user, or no
+// write bit at all) is not replaced: 7005, access denied.
 #pragma once
 
 #include <memory>

@@ -9,12 +9,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <set>
+#include <new>
 
 #include "error/run_error.h"
 #include "posix/errors/system_error.h"
 #include "posix/files/atomic_file.h"
 #include "posix/files/change_directory.h"
 #include "posix/files/current_directory.h"
+#include "posix/files/descriptor.h"
+#include "posix/files/trusted_folder.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/mounts/mount_table.h"
 #include "posix/walk/start_walk.h"
@@ -23,52 +26,51 @@ namespace leap::posix {
 
 namespace {
 
-// A list file mapped into memory: one linear pass with no copy.
-class mapped_file : public file_contents {
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+// A list file open for reading: read by offset, on any thread, into the
+// caller's memory.
+class open_list_file : public readable_file {
  public:
-  mapped_file(void* data, std::size_t size) : data_(data), size_(size) {}
-  ~mapped_file() override {
-    if (size_ != 0) ::munmap(data_, size_);
+  open_list_file(descriptor fd, std::string name, std::size_t size)
+      : fd_(std::move(fd)), name_(std::move(name)), size_(size) {}
+  std::size_t size() const override { return size_; }
+
+  // Where the system has huge pages, a large list is read into them: a
+  // fault of a fresh page, not the copy, is most of the cost of reading a
+  // file into memory, and a huge page takes one fault for 512 small ones.
+  std::shared_ptr<char[]> make_buffer(std::size_t size) const override {
+    if (size < huge_page) return readable_file::make_buffer(size);
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    ::madvise(memory, size, MADV_HUGEPAGE);
+#endif
+    return std::shared_ptr<char[]>(static_cast<char*>(memory),
+                                   [size](char* bytes) { ::munmap(bytes, size); });
   }
-  std::string_view bytes() const override { return {static_cast<const char*>(data_), size_}; }
+
+  std::size_t read_at(std::size_t offset, std::span<char> into) const override {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      const ssize_t n = ::pread(fd_.get(), into.data() + done, into.size() - done,
+                                static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        throw_system_error(errno, steps::load_directory_list, "cannot read the list file", name_);
+      }
+      if (n == 0) break;  // cut short since it was opened
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
 
  private:
-  void* data_;
+  descriptor fd_;
+  std::string name_;
   std::size_t size_;
 };
-
-class descriptor {
- public:
-  explicit descriptor(int fd) : fd_(fd) {}
-  ~descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  descriptor(const descriptor&) = delete;
-  descriptor& operator=(const descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A regular file that cannot be mapped (some special file systems) is read,
-// never beyond the size it had when opened: a file that grows while it is
-// read must not fill the memory.
-std::unique_ptr<file_contents> read_whole(int fd, const std::string& name, std::size_t size) {
-  std::string bytes;
-  bytes.resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw_system_error(errno, steps::load_directory_list, "cannot read the list file", name);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return std::make_unique<owned_contents>(std::move(bytes));
-}
 
 // What a file that is not a list file is, for the report.
 const char* kind_of(mode_t mode) {
@@ -143,14 +145,25 @@ bool posix_file_system::file_exists(const std::string& name) {
   throw_system_error(errno, steps::file_exists, "cannot look for the list file", name);
 }
 
-std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& name) {
+std::unique_ptr<readable_file> posix_file_system::open_file(const std::string& name) {
+  // The usual cause of a missing list file or folder: this drive was never
+  // walked.
+  const std::string never_walked = name + " (run leap alone or leap /rr to make it)";
+  check_list_folder(directory_of(name),
+                    {steps::load_directory_list, "cannot open the list file", never_walked});
   // Without blocking: a named pipe in the list file's place must not hang
-  // the run until someone writes to it.
-  const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // the run until someone writes to it. Not through a symbolic link: the
+  // list file is the user's own file in the list folder.
+  descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   if (fd.get() < 0 && errno == ENOENT) {
-    // The usual cause: this drive was never walked.
     throw_system_error(errno, steps::load_directory_list, "cannot open the list file",
-                       name + " (run leap alone or leap /rr to make it)");
+                       never_walked);
+  }
+  if (fd.get() < 0 && errno == ELOOP) {
+    throw run_error(
+        error_number::access_denied,
+        "cannot read the list file " + name + ": it is a symbolic link, not a regular file",
+        steps::load_directory_list);
   }
   if (fd.get() < 0)
     throw_system_error(errno, steps::load_directory_list, "cannot open the list file", name);
@@ -168,32 +181,22 @@ std::unique_ptr<file_contents> posix_file_system::read_file(const std::string& n
                         ", not a regular file",
                     steps::load_directory_list);
   }
+  check_list_file_owner(info, name, steps::load_directory_list);
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
   if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) throw_too_large(name, file_size);
-  const auto size = static_cast<std::size_t>(file_size);
-  if (size == 0) return std::make_unique<mapped_file>(nullptr, 0);
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-  if (data == MAP_FAILED && errno == ENOMEM) throw_too_large(name, file_size);
-  if (data == MAP_FAILED) return read_whole(fd.get(), name, size);
-  ::madvise(data, size, MADV_SEQUENTIAL);
-  return std::make_unique<mapped_file>(data, size);
+  return std::make_unique<open_list_file>(std::move(fd), name, static_cast<std::size_t>(file_size));
 }
 
-std::unique_ptr<file_contents> posix_file_system::read_own_file(const std::string& name) {
+std::unique_ptr<readable_file> posix_file_system::open_own_file(const std::string& name) {
   // Ownership is checked on the file opened, so that it cannot be swapped
   // for another between the check and the read.
-  const descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   struct stat info;
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) return nullptr;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return nullptr;
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
-  if (file_size == 0) return std::make_unique<mapped_file>(nullptr, 0);
   if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) return nullptr;
-  const auto size = static_cast<std::size_t>(file_size);
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-  if (data == MAP_FAILED) return nullptr;
-  ::madvise(data, size, MADV_SEQUENTIAL);
-  return std::make_unique<mapped_file>(data, size);
+  return std::make_unique<open_list_file>(std::move(fd), name, static_cast<std::size_t>(file_size));
 }
 
 std::unique_ptr<file_writer> posix_file_system::replace_file(const std::string& name) {

@@ -29,9 +29,11 @@ class posix_file_system : public file_system {
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   bool list_file_escapes_carriage_return() const override { return true; }
-  std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  // Through the checked list folder (trusted_folder.h); a list file that is
+  // not the user's own regular file is refused (7005).
+  std::unique_ptr<readable_file> open_file(const std::string& name) override;
   // Null unless it is a regular file whose owner is the user running leap.
-  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
+  std::unique_ptr<readable_file> open_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   // Makes the temporary file of a replace and removes it again.
   void check_replaceable(const std::string& name) override;

@@ -52,6 +52,31 @@ std::string unescape_mountinfo(const std::string& field) {
   return out;
 }
 
+std::uint64_t fnv1a_64(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325;  // the offset basis
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3;  // the 64-bit FNV prime
+  }
+  return hash;
+}
+
+namespace {
+
+// The escaped name cut to at most `room` bytes between whole escapes, so
+// that no "\xNN" is split.
+std::string_view start_of(std::string_view escaped, std::size_t room) {
+  std::size_t at = 0;
+  while (at < escaped.size()) {
+    const std::size_t next = escaped[at] == '\\' ? at + 4 : at + 1;
+    if (next > room) break;
+    at = next;
+  }
+  return escaped.substr(0, at);
+}
+
+}  // namespace
+
 std::string escape_mount_point(const std::string& mount_point) {
   std::string out;
   bool separator_pending = false;
@@ -73,7 +98,15 @@ std::string escape_mount_point(const std::string& mount_point) {
       out += hex;
     }
   }
-  return out.empty() ? "-" : out;
+  if (out.empty()) return "-";
+  if (out.size() <= longest_list_name) return out;
+  // Too long for a file name: its start, and the hash of the whole mount
+  // point after a "~", which no escaped name holds, so that a cut name is
+  // never another mount point's whole one.
+  char hash[18];
+  std::snprintf(hash, sizeof hash, "~%016llx",
+                static_cast<unsigned long long>(fnv1a_64(mount_point)));
+  return std::string(start_of(out, longest_list_name - (sizeof hash - 1))) + hash;
 }
 
 }  // namespace leap::posix

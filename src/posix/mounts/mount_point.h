@@ -1,6 +1,8 @@
 // Which mounted file system holds a directory, and how its name is written.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +42,22 @@ bool holds_path(const std::string& mount_point, const std::string& path);
 // Undoes the octal escapes of /proc/self/mountinfo ("\040" for a blank).
 std::string unescape_mountinfo(const std::string& field);
 
+// The longest name escape_mount_point gives: a file name holds at most 255
+// bytes, and the list file's name adds "_drive.dat" to it, and a save's
+// temporary file "." and six characters more.
+inline constexpr std::size_t longest_list_name = 255 - 10 - 7;
+
 // The mount point named as systemd names mount units, for the list file's
 // name: "/" is "-", "/home" is "home", "/media/usb key" is "media-usb\x20key".
+// Escaping makes each byte beyond ASCII four characters: a name that would
+// be longer than longest_list_name keeps its start, cut between whole
+// escapes, and ends with "~" and the 16 hex digits of fnv1a_64 of the whole
+// mount point.
 std::string escape_mount_point(const std::string& mount_point);
+
+// The 64-bit FNV-1a hash (offset basis 0xcbf29ce484222325, prime
+// 0x100000001b3) of `bytes`. It is part of stored list file names, so it
+// must never change.
+std::uint64_t fnv1a_64(std::string_view bytes);
 
 }  // namespace leap::posix

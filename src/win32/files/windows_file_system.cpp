@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "win32/errors/system_error.h"
@@ -111,39 +113,83 @@ bool windows_file_system::file_exists(const std::string& name) {
   throw_system_error(error, steps::file_exists, "cannot look for the list file", name);
 }
 
-std::unique_ptr<file_contents> windows_file_system::read_file(const std::string& name) {
-  const handle file(CreateFileW(system_path(name).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) {
+namespace {
+
+// A list file open for reading: read by offset into the caller's memory.
+// Other programs may write it meanwhile (it is opened sharing write and
+// delete); what was read does not change with it.
+class open_list_file : public readable_file {
+ public:
+  open_list_file(HANDLE file, std::string name, std::size_t size)
+      : file_(file), name_(std::move(name)), size_(size) {}
+  ~open_list_file() override { CloseHandle(file_); }
+  open_list_file(const open_list_file&) = delete;
+  open_list_file& operator=(const open_list_file&) = delete;
+  std::size_t size() const override { return size_; }
+
+  std::size_t read_at(std::size_t offset, std::span<char> into) const override {
+    std::size_t done = 0;
+    while (done < into.size()) {
+      // At most a gigabyte a call: ReadFile counts in 32 bits.
+      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(into.size() - done, 1u << 30));
+      OVERLAPPED at{};
+      const auto from = static_cast<std::uint64_t>(offset + done);
+      at.Offset = static_cast<DWORD>(from);
+      at.OffsetHigh = static_cast<DWORD>(from >> 32);
+      DWORD got = 0;
+      if (!ReadFile(file_, into.data() + done, ask, &got, &at)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;  // cut short since it was opened
+        throw_system_error(error, steps::load_directory_list, "cannot read the list file", name_);
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  HANDLE file_;
+  std::string name_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<readable_file> windows_file_system::open_file(const std::string& name) {
+  HANDLE file = CreateFileW(system_path(name).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    // The usual cause: this drive was never walked (and, before the first
-    // save of any drive, the list folder is not there either).
+    // The usual cause of either: this drive was never walked (before the
+    // first save of any drive, the list folder is not there either: 3).
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-      throw_system_error(ERROR_FILE_NOT_FOUND, steps::load_directory_list,
-                         "cannot open the list file",
+      throw_system_error(error, steps::load_directory_list, "cannot open the list file",
                          name + " (run leap alone or leap /rr to make it)");
     }
     throw_system_error(error, steps::load_directory_list, "cannot open the list file", name);
   }
-  std::string bytes;
-  if (!read_to_end(file.get(), bytes)) {
-    throw_system_error(GetLastError(), steps::load_directory_list, "cannot read the list file",
-                       name);
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    throw_system_error(error, steps::load_directory_list, "cannot read the list file", name);
   }
-  return std::make_unique<owned_contents>(std::move(bytes));
+  return std::make_unique<open_list_file>(file, name, static_cast<std::size_t>(size.QuadPart));
 }
 
-std::unique_ptr<file_contents> windows_file_system::read_own_file(const std::string& name) {
-  const handle file(CreateFileW(system_path(name).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK) {
+std::unique_ptr<readable_file> windows_file_system::open_own_file(const std::string& name) {
+  HANDLE file = CreateFileW(system_path(name).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
+    CloseHandle(file);
     return nullptr;
   }
-  std::string bytes;
-  if (!read_to_end(file.get(), bytes)) return nullptr;
-  return std::make_unique<owned_contents>(std::move(bytes));
+  return std::make_unique<open_list_file>(file, name, static_cast<std::size_t>(size.QuadPart));
 }
 
 std::unique_ptr<file_writer> windows_file_system::replace_file(const std::string& name) {

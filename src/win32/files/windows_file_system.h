@@ -26,10 +26,11 @@ class windows_file_system : public file_system {
   path_length_counter path_length() const override;
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
-  std::unique_ptr<file_contents> read_file(const std::string& name) override;
-  // Null where the file cannot be opened or read. The list folder is in the
-  // user's own profile, which other users cannot write to.
-  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
+  std::unique_ptr<readable_file> open_file(const std::string& name) override;
+  // Null where the file cannot be opened or is not a file on a disk. The
+  // list folder is in the user's own profile, which other users cannot
+  // write to.
+  std::unique_ptr<readable_file> open_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   // Makes the temporary file a save would write, and removes it again.
   void check_replaceable(const std::string& name) override;

@@ -45,14 +45,21 @@ TEST(Entry, HelpVersionAndInitFollowTheConventions) {
   EXPECT_TRUE(contains(bad_shell.err, "bash")) << bad_shell.err;
 }
 
-TEST(Entry, ASearchWithoutAListIsFileNotFound) {
-  temp_dir cache;
-  const auto r = run_command({LEAP_BINARY, "dos"}, {"XDG_CACHE_HOME=" + cache.path()});
-  EXPECT_EQ(r.status, 90);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(contains(r.err, "7002")) << r.err;
-  EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
-  EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
+// A first search on a new machine finds no list folder: a path not found;
+// with the folder there, a file not found. Either says how to make the list.
+TEST(Entry, ASearchWithoutAListIsPathOrFileNotFound) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "the list folder there" : "no list folder");
+    temp_dir cache;
+    if (folder) test_support::make_directories(cache / "leap");
+    const auto r = run_command({LEAP_BINARY, "dos"}, {"XDG_CACHE_HOME=" + cache.path()});
+    EXPECT_EQ(r.status, folder ? 90 : 91);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(contains(r.err, folder ? "7002" : "7003")) << r.err;
+    EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
+    EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
+    EXPECT_TRUE(contains(r.err, "leap /rr to make it")) << r.err;
+  }
 }
 
 TEST(Entry, AMalformedListIsReportedWithItsLine) {
@@ -80,8 +87,9 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   test_support::make_directories(dir / "drive/notes");
   const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
 
-  // No list yet, so a run with a search text fails without walking.
-  EXPECT_EQ(run_command({LEAP_BINARY, "alpha"}, env, dir / "drive/notes").status, 90);
+  // No list yet (not even its folder), so a run with a search text fails
+  // without walking.
+  EXPECT_EQ(run_command({LEAP_BINARY, "alpha"}, env, dir / "drive/notes").status, 91);
 
   // "/rr" with a text walks, saves, and changes to the one match.
   const auto walked = run_command({LEAP_BINARY, "/rr", "alpha/s"}, env, dir / "drive/notes");
@@ -112,6 +120,39 @@ TEST(Entry, TheFirstRunWalksTheDriveAndLaterRunsLoadItsList) {
   EXPECT_EQ(loaded.out, "");
   const auto matched = run_command({LEAP_BINARY, "NOTES"}, env, dir / "drive/projects");
   EXPECT_EQ(matched.out, dir / "drive/notes\n");
+}
+
+// A USB disk labelled with a few dozen letters beyond ASCII: escaped, its
+// mount point would name a list file longer than a file name may be.
+TEST(Entry, AMountPointOfALongNameBeyondAsciiHasAListOfItsOwn) {
+  temp_dir dir;
+  std::string label;
+  for (int i = 0; i < 60; ++i) label += "\xc3\xa9";  // é
+  const std::string point = dir / label;
+  test_support::make_directories(point);
+  test_support::tmpfs_mount drive(point, "1m");
+  if (!drive.mounted()) GTEST_SKIP() << drive.why_not();
+  test_support::make_directories(point + "/sub/deeper");
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+
+  const auto updated = run_command({LEAP_BINARY, "--update"}, env, point);
+  ASSERT_EQ(updated.status, 0) << updated.err;
+  const std::vector<std::string> lists = test_support::list_names(dir / "cache/leap");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0], posix::escape_mount_point(point) + "_drive.dat");
+  EXPECT_LE(lists[0].size(), 255u - 7);
+
+  // The whole list, as `leap` alone loads it, and a search in it.
+  const auto listed = run_command({LEAP_BINARY, "--list"}, env, point + "/sub");
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, point + "\n" + point + "/sub\n" + point + "/sub/deeper\n");
+  const auto found = run_command({LEAP_BINARY, "deeper"}, env, point);
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, point + "/sub/deeper\n");
+  // A walk again replaces the same list.
+  const auto again = run_command({LEAP_BINARY, "/rr", "sub/d"}, env, point);
+  EXPECT_EQ(again.out, point + "/sub/deeper\n") << again.err;
+  EXPECT_EQ(test_support::list_names(dir / "cache/leap"), lists);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(ScriptedList, PrintsTheMatchesInListOrderAsStored) {
   EXPECT_EQ(nul.out, (tree_ / "Projects") + '\0' + (tree_ / "projects/leap") + '\0');
 }
 
-TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
+TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListFolderIs7003) {
   const auto none = list({"nothing-like-this"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
@@ -75,9 +75,9 @@ TEST_F(ScriptedList, NoMatchIsStatusOneAndNoListIs7002) {
   test_support::temp_dir empty_cache;
   const auto no_list =
       run_command({LEAP_BINARY, "--list"}, {"XDG_CACHE_HOME=" + empty_cache.path()}, tree_.top());
-  EXPECT_EQ(no_list.status, 90);
+  EXPECT_EQ(no_list.status, 91);
   EXPECT_EQ(no_list.out, "");
-  EXPECT_NE(no_list.err.find("7002"), std::string::npos) << no_list.err;
+  EXPECT_NE(no_list.err.find("7003"), std::string::npos) << no_list.err;
   // Listing never walks, so it writes no list either.
   EXPECT_TRUE(test_support::list_names(empty_cache.path()).empty());
 }

@@ -127,15 +127,26 @@ TEST(AtomicSave, AReadOnlyListFileIsNotReplaced) {
   EXPECT_EQ(list_names(dir.path()), std::vector<std::string>{"-_drive.dat"});
 }
 
-TEST(AtomicSave, AReplaceKeepsTheFilesMode) {
+// A list file is the user's alone: made 0600 whatever the umask, and one
+// of a wider mode (made by an older run, or by hand) narrowed when replaced.
+TEST(AtomicSave, AListFileIsMadeForTheUserAloneAndAWiderOneTightened) {
   temp_dir dir;
   const std::string list = dir / "-_drive.dat";
-  save(list, "the old list");
-  ASSERT_EQ(::chmod(list.c_str(), 0640), 0);
-  save(list, "a new list");
-  struct stat info;
-  ASSERT_EQ(::stat(list.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  const mode_t umask_before = ::umask(0);
+  save(list, "the first list");
+  ::umask(umask_before);
+  const auto mode = [&] {
+    struct stat info;
+    EXPECT_EQ(::stat(list.c_str(), &info), 0);
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(mode(), 0600u);
+  for (const mode_t wider : {0644, 0666, 0640, 0700}) {
+    SCOPED_TRACE(wider);
+    ASSERT_EQ(::chmod(list.c_str(), wider), 0);
+    save(list, "a new list");
+    EXPECT_EQ(mode(), 0600u);
+  }
   EXPECT_EQ(test_support::read_file(list), "a new list");
 }
 

@@ -93,6 +93,35 @@ TEST(Drive, ListFileNamesEscapeTheMountPoint) {
   }
 }
 
+// A name too long for a file keeps its start, cut between whole escapes,
+// and ends with a hash of the whole mount point that must never change: it
+// names stored list files.
+TEST(Drive, ATooLongListNameKeepsItsStartAndEndsWithAFixedHash) {
+  EXPECT_EQ(posix::fnv1a_64(""), 0xcbf29ce484222325u);
+  EXPECT_EQ(posix::fnv1a_64("a"), 0xaf63dc4c8601ec8cu);
+  EXPECT_EQ(posix::fnv1a_64("foobar"), 0x85944171f73967e8u);
+
+  std::string letters;
+  for (int i = 0; i < 60; ++i) letters += "\xc3\xa9";  // é
+  std::string kept = "media-u-";
+  for (int i = 0; i < 26; ++i) kept += "\\xc3\\xa9";
+  kept += "\\xc3";  // the 53rd whole escape: the 54th would not fit
+  const std::string name = posix::escape_mount_point("/media/u/" + letters);
+  EXPECT_EQ(name, kept + "~11832e820cd6aa37");
+  // With "_drive.dat" and a save's temporary suffix, still a file name.
+  EXPECT_LE(name.size() + std::string("_drive.dat.a1B2c3").size(), 255u);
+
+  // At the limit a name stays whole; beyond it, mount points that share
+  // their start still have lists of their own.
+  const std::string longest(posix::longest_list_name, 'a');
+  EXPECT_EQ(posix::escape_mount_point("/" + longest), longest);
+  const std::string a = posix::escape_mount_point("/" + longest + "a");
+  const std::string b = posix::escape_mount_point("/" + longest + "b");
+  EXPECT_LE(a.size(), posix::longest_list_name);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.substr(0, 200), b.substr(0, 200));
+}
+
 TEST(Drive, IsTheMountPointThatHoldsTheDirectory) {
   temp_dir dir;
   test_support::make_directories(dir / "mnt/inner");

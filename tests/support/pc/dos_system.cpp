@@ -277,7 +277,7 @@ bool dos_system::file_exists(const std::string& name) {
   return e != nullptr && (e->attributes & (attr::directory | attr::volume_label)) == 0;
 }
 
-std::unique_ptr<file_contents> dos_system::read_file(const std::string& name) {
+std::unique_ptr<readable_file> dos_system::open_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("read " + full_name(r));
   if (const auto code = scripted_failure(call::open, r)) {
@@ -293,15 +293,15 @@ std::unique_ptr<file_contents> dos_system::read_file(const std::string& name) {
   if (e == nullptr) fail_with(dos::file_not_found, steps::load_directory_list, "cannot open", name);
   if (e->is_directory())
     fail_with(dos::access_denied, steps::load_directory_list, "cannot open", name);
-  return std::make_unique<owned_contents>(e->content);
+  return std::make_unique<file_in_memory>(e->content);
 }
 
-std::unique_ptr<file_contents> dos_system::read_own_file(const std::string& name) {
+std::unique_ptr<readable_file> dos_system::open_own_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("read " + full_name(r));
   const dos_entry* e = find(r.drive, r.names);
   if (scripted_failure(call::open, r) || e == nullptr || e->is_directory()) return nullptr;
-  return std::make_unique<owned_contents>(e->content);
+  return std::make_unique<file_in_memory>(e->content);
 }
 
 std::unique_ptr<file_writer> dos_system::replace_file(const std::string& name) {

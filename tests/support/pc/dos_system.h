@@ -106,9 +106,9 @@ class dos_system : public file_system, public process {
   std::unique_ptr<directory_walk> walk_drive(const std::string& designator) override;
   bool file_exists(const std::string& name) override;
   bool list_file_escapes_carriage_return() const override { return false; }
-  std::unique_ptr<file_contents> read_file(const std::string& name) override;
+  std::unique_ptr<readable_file> open_file(const std::string& name) override;
   // Null for a missing file, a directory, or a scripted failure to open.
-  std::unique_ptr<file_contents> read_own_file(const std::string& name) override;
+  std::unique_ptr<readable_file> open_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   void check_replaceable(const std::string&) override {}
   std::optional<std::chrono::seconds> file_age(const std::string& name) override;

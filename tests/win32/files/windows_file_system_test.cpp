@@ -73,18 +73,18 @@ TEST(WindowsFileSystem, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1);
 }
 
-TEST(WindowsFileSystem, ADirectoryIsNoListFileAndAMissingOneIs7002) {
+TEST(WindowsFileSystem, ADirectoryIsNoListFileAMissingOneIs7002AndAMissingFolder7003) {
   test_support::temp_folder dir;
   windows_file_system fs;
   EXPECT_FALSE(fs.file_exists(dir.path()));
   EXPECT_FALSE(fs.file_exists(dir / "missing\\C_drive.dat"));
   test_support::expect_run_error(error_number::file_not_found,
-                                 [&] { fs.read_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
+                                 [&] { fs.open_file(dir / "C_drive.dat"); }, {dir / "C_drive.dat"});
   // Before the first save the list folder itself is missing.
-  test_support::expect_run_error(error_number::file_not_found,
-                                 [&] { fs.read_file(dir / "missing\\C_drive.dat"); },
-                                 {dir / "missing\\C_drive.dat"});
-  test_support::expect_run_error(error_number::access_denied, [&] { fs.read_file(dir.path()); },
+  test_support::expect_run_error(error_number::path_not_found,
+                                 [&] { fs.open_file(dir / "missing\\C_drive.dat"); },
+                                 {dir / "missing\\C_drive.dat", "leap /rr"});
+  test_support::expect_run_error(error_number::access_denied, [&] { fs.open_file(dir.path()); },
                                  {dir.path()});
 }
 
@@ -111,12 +111,14 @@ TEST(WindowsFileSystem, OtherDrivesAreTheOtherLettersAndTheirListsAreReadQuietly
   }
   EXPECT_EQ(fs.drive_word(), "drive");
   test_support::write_file(dir / "D_drive.dat", "directories(\"D:\\\\\")\r\n");
-  const auto read = fs.read_own_file(dir / "D_drive.dat");
+  const auto read = fs.open_own_file(dir / "D_drive.dat");
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->bytes(), "directories(\"D:\\\\\")\r\n");
-  EXPECT_EQ(fs.read_own_file(dir / "E_drive.dat"), nullptr);
-  EXPECT_EQ(fs.read_own_file(dir / "missing\\E_drive.dat"), nullptr);
-  EXPECT_EQ(fs.read_own_file(dir.path()), nullptr);
+  std::string bytes(read->size(), '\0');
+  EXPECT_EQ(read->read_at(0, bytes), bytes.size());
+  EXPECT_EQ(bytes, "directories(\"D:\\\\\")\r\n");
+  EXPECT_EQ(fs.open_own_file(dir / "E_drive.dat"), nullptr);
+  EXPECT_EQ(fs.open_own_file(dir / "missing\\E_drive.dat"), nullptr);
+  EXPECT_EQ(fs.open_own_file(dir.path()), nullptr);
 }
 
 }  // namespace
