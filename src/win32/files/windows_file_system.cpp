@@ -16,36 +16,6 @@
 
 namespace leap::win32 {
 
-namespace {
-
-class handle {
- public:
-  explicit handle(HANDLE h) : h_(h) {}
-  ~handle() {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
-  handle(const handle&) = delete;
-  handle& operator=(const handle&) = delete;
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
-// Appends the file's bytes to the end; false, GetLastError saying why, when
-// a read fails.
-bool read_to_end(HANDLE file, std::string& bytes) {
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
-    if (got == 0) return true;
-    bytes.append(buffer, got);
-  }
-}
-
-}  // namespace
-
 std::string windows_file_system::current_directory() {
   std::vector<wchar_t> buffer(MAX_PATH + 1);
   for (;;) {
