@@ -173,13 +173,12 @@ std::optional<int> list_menu(window_layer& screen, const charset& chars,
   if (item_count == 0) return std::nullopt;
   if (const std::string_view why = screen.why_no_windows(); !why.empty()) {
     throw run_error(error_number::window_does_not_fit,
-                    "the list window cannot be shown: " + std::string(why),
-                    std::source_location::current());
+                    "the list window cannot be shown: " + std::string(why), steps::list_menu);
   }
   const std::optional<menu_layout> layout = lay_out(screen, request, item_count, natural_width);
   if (!layout) {
     throw run_error(error_number::window_does_not_fit, why_the_menu_cannot_open(screen, request),
-                    std::source_location::current());
+                    steps::list_menu);
   }
   return open_menu(screen, chars, request, *layout, natural_width).run();
 }
