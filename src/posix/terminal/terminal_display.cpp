@@ -13,12 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "posix/io/write_fully.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
-#include "posix/terminal/write_fully.h"
 #include "text/utf8.h"
 #include "window/inline_output.h"
 #include "window/utf8_glyphs.h"
