@@ -58,16 +58,33 @@ std::string shown_on_one_line(std::string path) {
 
 }  // namespace
 
-void scan_tree(platform& p, record_store& store, const std::string& designator) {
+namespace {
+
+// The walk of a drive into `store`, `after_record` called after each record
+// is appended; then the hint of what it left out.
+void walk_drive_into(platform& p, record_store& store, const std::string& designator,
+                     const std::function<void(const std::string&)>& after_record) {
   const walk_summary summary = walk_tree(
       p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
       {p.fs.longest_path(), p.fs.path_length()},
       [&](const std::string& sub) {
         store.append_record(record_kind::directories, sub);
-        p.screen.write_formatted("Searching..%-65s\r", {sub});
+        after_record(sub);
       });
   report_left_out(p, summary);
+}
+
+}  // namespace
+
+void scan_tree(platform& p, record_store& store, const std::string& designator) {
+  walk_drive_into(p, store, designator, [&](const std::string& sub) {
+    p.screen.write_formatted("Searching..%-65s\r", {sub});
+  });
+}
+
+void scan_tree_without_progress(platform& p, record_store& store, const std::string& designator) {
+  walk_drive_into(p, store, designator, [](const std::string&) {});
 }
 
 void report_left_out(platform& p, const walk_summary& summary) {
