@@ -1,5 +1,12 @@
 // The folders of src/ include each other only as the table in
 // docs/architecture.md allows, so that the page and the code cannot part.
+//
+// GCC 12 warns of a std::function that std::regex moves as maybe used
+// uninitialized when it inlines the regex compiler (with the sanitizers'
+// instrumentation); the warning is about the library's code, not this file's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <filesystem>
