@@ -88,7 +88,7 @@ class open_menu {
         color_row(highlight_);
         screen_.move_cursor(view_.line, 0);
       }
-      const key k = read_key(screen_);
+      const key k = read_key(screen_, chars_);
       if (k.kind() == key_kind::redraw) {
         lay_out_again();
       } else if (!shown_) {
@@ -145,7 +145,8 @@ class open_menu {
     std::string buffer;
     for (int row = 0; row < g_.visible_lines; ++row) {
       const std::string_view item = r_.items[static_cast<std::size_t>(view_.top + row)];
-      screen_.write_field(row, 0, inner_width_, item_text(screen_, item, inner_width_, buffer));
+      screen_.write_field(row, 0, inner_width_,
+                          item_text(screen_, chars_, item, inner_width_, buffer));
     }
   }
 

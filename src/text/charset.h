@@ -42,6 +42,11 @@ class charset {
   // UTF-8: one whole sequence, and a byte that begins none is a character of
   // its own).
   virtual std::size_t character_length(std::string_view text) const = 0;
+  // The same rule for a character being typed, of which only the first byte
+  // has come: how many bytes it comes in, that byte included (PC: one;
+  // UTF-8: the length its lead byte announces, one for a byte that begins no
+  // sequence). get_char gives them one by one.
+  virtual std::size_t typed_character_length(unsigned char lead) const = 0;
 };
 
 }  // namespace leap

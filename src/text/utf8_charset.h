@@ -21,6 +21,7 @@ class utf8_charset : public charset {
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
   std::size_t character_length(std::string_view text) const override;
+  std::size_t typed_character_length(unsigned char lead) const override;
 };
 
 }  // namespace leap

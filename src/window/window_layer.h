@@ -81,10 +81,6 @@ class window_layer {
   // PC, its display width on a terminal; never more than its bytes. Sizes
   // of fields and windows for a text are measured with it.
   int text_width(std::string_view text) const;
-  // The bytes of a typed character that begins with `lead`: 1 on the PC, the
-  // UTF-8 sequence length on a terminal (read_key reads the rest with
-  // get_char).
-  int character_length(unsigned char lead) const;
 
   // Whether windows are fitted to the screen rather than refused when larger
   // (display::fits_windows_to_screen), and the mark of a cut text there.

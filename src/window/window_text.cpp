@@ -213,8 +213,4 @@ int window_layer::text_width_up_to(std::string_view text, int limit) const {
   return static_cast<int>(std::min<long long>(width, limit));
 }
 
-int window_layer::character_length(unsigned char lead) const {
-  return device_.character_length(lead);
-}
-
 }  // namespace leap

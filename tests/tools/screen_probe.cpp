@@ -21,6 +21,7 @@
 #include "menu/read_key.h"
 #include "posix/files/atomic_file.h"
 #include "posix/terminal/terminal_display.h"
+#include "text/utf8_charset.h"
 #include "window/window_layer.h"
 
 namespace {
@@ -36,12 +37,13 @@ void open_probe_window(leap::window_layer& screen) {
 }
 
 void show_keys(leap::window_layer& screen) {
+  const leap::utf8_charset chars;
   screen.write_text("before window\n");
   open_probe_window(screen);
   int redraws = 0;
   for (int n = 1;; ++n) {
     screen.move_cursor(1, 0);
-    const leap::key k = leap::read_key(screen);
+    const leap::key k = leap::read_key(screen, chars);
     if (k == leap::key::character("q")) break;
     if (k.kind() == leap::key_kind::redraw) {  // the same window, drawn anew
       screen.restart_windows();

@@ -14,6 +14,7 @@ class cp437_charset : public charset {
   bool matching_folds_stored_text() const override { return false; }
   bool may_fold_into_ascii(std::string_view text) const override;
   std::size_t character_length(std::string_view) const override { return 1; }
+  std::size_t typed_character_length(unsigned char) const override { return 1; }
 
   static unsigned char upper(unsigned char byte);
   static unsigned char lower(unsigned char byte);
