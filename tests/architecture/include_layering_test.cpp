@@ -1,21 +1,23 @@
 // The folders of src/ include each other only as the table in
 // docs/architecture.md allows, so that the page and the code cannot part.
 //
-// GCC 12 warns of a std::function that std::regex moves as maybe used
-// uninitialized when it inlines the regex compiler (with the sanitizers'
-// instrumentation); the warning is about the library's code, not this file's.
+// GCC 12 under the sanitizers warns falsely of an uninitialised member inside
+// std::regex's own code (maybe-uninitialized, an error with -Werror).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,21 +48,38 @@ std::vector<std::string> split_list(const std::string& cell) {
 // "| folder | a, b, c |" after the heading row "| Folder | May include |".
 using layering = std::map<std::string, std::set<std::string>>;
 
+// A row "| name | cell |": the name and the cell; nothing for another line.
+std::optional<std::pair<std::string, std::string>> table_row(const std::string& line) {
+  if (!line.starts_with("| ") || !line.ends_with("|")) return std::nullopt;
+  const auto bar = line.find('|', 1);
+  if (bar == line.size() - 1) return std::nullopt;
+  const auto names = split_list(line.substr(1, bar - 1));
+  if (names.size() != 1) return std::nullopt;
+  return std::pair{names[0], line.substr(bar + 1, line.size() - bar - 2)};
+}
+
+// The folder rows of the table, in order.
+std::vector<std::pair<std::string, std::string>> table_rows(const std::string& page) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  const auto start = page.find("| Folder | May include |");
+  if (start == std::string::npos) return rows;
+  std::stringstream lines(page.substr(start));
+  std::string line;
+  std::getline(lines, line);  // the heading
+  std::getline(lines, line);  // |---|---|
+  while (std::getline(lines, line)) {
+    const auto row = table_row(line);
+    if (!row) break;
+    rows.push_back(*row);
+  }
+  return rows;
+}
+
 layering allowed_edges(const std::string& page) {
   layering allowed;
-  std::stringstream lines(page);
-  bool in_table = false;
-  static const std::regex row(R"(^\| *([a-z0-9_/]+) *\|([^|]*)\|$)");
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("| Folder | May include |")) {
-      in_table = true;
-      continue;
-    }
-    if (!in_table || line.starts_with("|---")) continue;
-    std::smatch m;
-    if (!std::regex_match(line, m, row)) break;
-    const auto names = split_list(m[2]);
-    allowed[m[1]] = std::set<std::string>(names.begin(), names.end());
+  for (const auto& [folder, cell] : table_rows(page)) {
+    const auto names = split_list(cell);
+    allowed[folder] = std::set<std::string>(names.begin(), names.end());
   }
   return allowed;
 }
@@ -76,13 +95,27 @@ std::string folder_of(const std::string& path) {
   return second == std::string::npos ? top : path.substr(0, second);
 }
 
+// The path of `#include "path"` on this line; empty for any other line.
+std::string included_path(const std::string& line) {
+  std::string_view rest = line;
+  const auto text_start = rest.find_first_not_of(" \t");
+  if (text_start == std::string_view::npos || rest[text_start] != '#') return "";
+  rest.remove_prefix(text_start + 1);
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  if (!rest.starts_with("include")) return "";
+  rest.remove_prefix(7);
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  if (!rest.starts_with('"')) return "";
+  const auto close = rest.find('"', 1);
+  return close == std::string_view::npos ? "" : std::string(rest.substr(1, close - 1));
+}
+
 struct include_edge {
   std::string file, from, to;
 };
 
 std::vector<include_edge> include_edges() {
   std::vector<include_edge> edges;
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   for (const auto& entry : fs::recursive_directory_iterator(kSource / "src")) {
     if (!entry.is_regular_file()) continue;
     const auto ext = entry.path().extension();
@@ -90,9 +123,9 @@ std::vector<include_edge> include_edges() {
     const std::string file = fs::relative(entry.path(), kSource / "src").generic_string();
     std::stringstream lines(read_text(entry.path()));
     for (std::string line; std::getline(lines, line);) {
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string to = folder_of(m[1]);
+      const std::string included = included_path(line);
+      if (included.empty()) continue;
+      const std::string to = folder_of(included);
       if (!to.empty() && to != folder_of(file)) edges.push_back({file, folder_of(file), to});
     }
   }
@@ -120,17 +153,8 @@ TEST(IncludeLayering, EveryIncludeOfSrcIsAnEdgeOfTheTableInTheArchitecturePage) 
 TEST(IncludeLayering, TheTableListsEachFolderAfterEveryFolderItMayInclude) {
   const std::string page = read_text(kSource / "docs" / "architecture.md");
   const layering allowed = allowed_edges(page);
-  std::vector<std::string> order;
-  std::stringstream lines(page.substr(page.find("| Folder | May include |")));
-  static const std::regex row(R"(^\| *([a-z0-9_/]+) *\|)");
-  for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (line.starts_with("|---") || line.starts_with("| Folder")) continue;
-    if (!std::regex_search(line, m, row)) break;
-    order.push_back(m[1]);
-  }
   std::set<std::string> seen;
-  for (const std::string& folder : order) {
+  for (const auto& [folder, cell] : table_rows(page)) {
     for (const std::string& below : allowed.at(folder)) {
       EXPECT_TRUE(seen.contains(below))
           << folder << " may include " << below << ", which the table lists later (or not at all)";
