@@ -20,8 +20,8 @@ class utf8_charset : public charset {
   bool may_fold_into_ascii(std::string_view text) const override;
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
-  std::size_t character_length(std::string_view text) const override;
   std::size_t typed_character_length(unsigned char lead) const override;
+  std::size_t character_length(std::string_view text) const override;
 };
 
 }  // namespace leap
