@@ -11,7 +11,6 @@
 // the main thread.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,9 +39,12 @@ inline constexpr int path_not_found = 7003;
 inline constexpr int access_denied = 7005;
 }  // namespace error_number
 
-// A routine of the run, named outright. A platform service raises its errors
-// in the name of the routine it serves: reading a list file fails in
-// load_directory_list, whichever system call of the backend it was.
+// A routine of the run, named outright, as the report shows it. A helper
+// raises its errors in the name of the routine it serves, which its caller
+// passes on: reading a list file fails in load_directory_list, whichever
+// system call of the backend it was; a sum that overflows while a window is
+// sized fails in framed_size, not in the checked arithmetic. The names are
+// what users read, so a C++ function can be renamed without changing them.
 struct run_step {
   std::string_view name;
 };
@@ -56,20 +58,27 @@ inline constexpr run_step save_directory_list{"save_directory_list"};
 inline constexpr run_step scan_tree{"scan_tree"};
 inline constexpr run_step change_directory{"change_directory"};
 inline constexpr run_step print_list{"print_list"};
+// The window layer's operations, each named for itself.
+inline constexpr run_step open_window{"open_window"};
+inline constexpr run_step close_window{"close_window"};
+inline constexpr run_step write_field{"write_field"};
+inline constexpr run_step color_field{"color_field"};
+inline constexpr run_step move_cursor{"move_cursor"};
+inline constexpr run_step attr_at{"attr_at"};
+inline constexpr run_step write_formatted{"write_formatted"};
+// The list menu and the routines that size and search its list.
+inline constexpr run_step list_menu{"list_menu"};
+inline constexpr run_step count_items{"count_items"};
+inline constexpr run_step framed_size{"framed_size"};
+inline constexpr run_step fit_on_screen{"fit_on_screen"};
+inline constexpr run_step find_item_by_char{"find_item_by_char"};
 }  // namespace steps
 
 class run_error : public std::runtime_error {
  public:
-  // `message` says in words what went wrong and names the file or thing.
-  // Every error says where it arose; there is no default, so that no raising
-  // site can name itself by accident.
-  //
-  // The place as the function `where` lies in: std::source_location::current()
-  // in the routine that fails, or, in a helper that raises for its caller,
-  // the caller's location (a parameter of the helper that defaults to
-  // std::source_location::current()), passed on.
-  run_error(int number, const std::string& message, std::source_location where);
-  // The place named outright, for a platform service.
+  // `message` says in words what went wrong and names the file or thing;
+  // `step` is where it arose. There is no default, so that no raising site
+  // can name itself by accident.
   run_error(int number, const std::string& message, run_step step);
 
   int number() const { return number_; }
@@ -80,10 +89,6 @@ class run_error : public std::runtime_error {
   int number_;
   std::string place_;
 };
-
-// The bare routine name from a compiler's function signature:
-// "void leap::save(const std::string&)" gives "save".
-std::string routine_name(const char* function_signature);
 
 // The exit status of a run that ended with this error number.
 inline int exit_status_for(int number) { return number % 256; }

@@ -70,18 +70,35 @@ std::string shortened(std::string_view path, const charset& chars) {
 
 }  // namespace
 
-void scan_tree(platform& p, record_store& store, const std::string& designator) {
+namespace {
+
+// The walk of a drive into `store`, `after_record` called after each record
+// is appended; then the hint of what it left out.
+void walk_drive_into(platform& p, record_store& store, const std::string& designator,
+                     const std::function<void(const std::string&)>& after_record) {
   const walk_summary summary = walk_tree(
       p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
       {p.fs.longest_path(), p.fs.path_length()},
-      [&, shown = std::string()](const std::string& sub) mutable {
+      [&](const std::string& sub) {
         store.append_record(record_kind::directories, sub);
-        // A name holding a line end or an escape sequence must neither
-        // break the line nor drive the terminal.
-        p.screen.write_formatted("Searching..%-65s\r", {terminal_safe(sub, p.chars, shown)});
+        after_record(sub);
       });
   report_left_out(p, summary);
+}
+
+}  // namespace
+
+void scan_tree(platform& p, record_store& store, const std::string& designator) {
+  walk_drive_into(p, store, designator, [&, shown = std::string()](const std::string& sub) mutable {
+    // A name holding a line end or an escape sequence must neither break
+    // the line nor drive the terminal.
+    p.screen.write_formatted("Searching..%-65s\r", {terminal_safe(sub, p.chars, shown)});
+  });
+}
+
+void scan_tree_without_progress(platform& p, record_store& store, const std::string& designator) {
+  walk_drive_into(p, store, designator, [](const std::string&) {});
 }
 
 void report_left_out(platform& p, const walk_summary& summary) {

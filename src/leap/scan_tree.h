@@ -24,6 +24,9 @@ namespace leap {
 // A directory that cannot be listed ends the walk with its run_error; the
 // records appended until then stay in the store.
 void scan_tree(platform& p, record_store& store, const std::string& designator);
+// As scan_tree, without the progress line: for a run with no screen to
+// write it on.
+void scan_tree_without_progress(platform& p, record_store& store, const std::string& designator);
 
 // What a walk left out: directories whose full path is longer than the
 // system can make current (file_system::longest_path), neither stored nor

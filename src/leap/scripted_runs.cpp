@@ -32,12 +32,7 @@ void update_list(platform& p, record_store& store) {
   if (has_screen(p)) {
     scan_tree(p, store, drive.designator);
   } else {
-    const walk_summary summary = walk_tree(
-        p.fs.walk_drive(drive.designator), drive.designator,
-        [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
-        {p.fs.longest_path(), p.fs.path_length()},
-        [&](const std::string& sub) { store.append_record(record_kind::directories, sub); });
-    report_left_out(p, summary);
+    scan_tree_without_progress(p, store, drive.designator);
   }
   save_directory_list(p.fs, p.proc, store, list);
 }

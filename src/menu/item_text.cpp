@@ -18,13 +18,13 @@ struct character_span {
   int width;
 };
 
-// The characters of `text` as the screen splits them, with their widths.
-std::vector<character_span> characters_of(const window_layer& screen, std::string_view text) {
+// The characters of `text`, with their widths on the screen.
+std::vector<character_span> characters_of(const window_layer& screen, const charset& chars,
+                                          std::string_view text) {
   std::vector<character_span> spans;
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t length =
-        static_cast<std::size_t>(screen.character_length(static_cast<unsigned char>(text[at])));
+    std::size_t length = chars.character_length(text.substr(at));
     if (length < 1 || length > text.size() - at) length = 1;
     spans.push_back({at, screen.text_width(text.substr(at, length))});
     at += length;
@@ -34,8 +34,8 @@ std::vector<character_span> characters_of(const window_layer& screen, std::strin
 
 }  // namespace
 
-std::string_view item_text(const window_layer& screen, std::string_view item, int width,
-                           std::string& buffer) {
+std::string_view item_text(const window_layer& screen, const charset& chars, std::string_view item,
+                           int width, std::string& buffer) {
   const std::size_t looked_at = (static_cast<std::size_t>(std::max(width, 0)) + 1) * kBytesPerCell;
   // Longer than that, it cannot fit (short of being all marks of no width).
   if (item.size() <= looked_at && screen.text_width(item) <= width) return item;
@@ -44,7 +44,7 @@ std::string_view item_text(const window_layer& screen, std::string_view item, in
   // cut there is told wrong, but it is shown only when all those bytes fit
   // the row, which takes marks of no width.
   const std::size_t tail_at = item.size() - std::min(item.size(), looked_at);
-  const auto spans = characters_of(screen, item.substr(tail_at));
+  const auto spans = characters_of(screen, chars, item.substr(tail_at));
   std::size_t start = item.size();
   int used = 0;
   for (auto span = spans.rbegin(); span != spans.rend(); ++span) {

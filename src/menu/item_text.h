@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/charset.h"
 #include "window/window_layer.h"
 
 namespace leap {
@@ -12,7 +13,7 @@ namespace leap {
 // it fits; otherwise as much of its end as fits after the screen's cut mark
 // (window_layer::cut_mark), since the end of a path tells it apart from the
 // others. The result may live in `buffer`.
-std::string_view item_text(const window_layer& screen, std::string_view item, int width,
-                           std::string& buffer);
+std::string_view item_text(const window_layer& screen, const charset& chars, std::string_view item,
+                           int width, std::string& buffer);
 
 }  // namespace leap

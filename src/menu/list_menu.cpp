@@ -88,7 +88,7 @@ class open_menu {
         color_row(highlight_);
         screen_.move_cursor(view_.line, 0);
       }
-      const key k = read_key(screen_);
+      const key k = read_key(screen_, chars_);
       if (k.kind() == key_kind::redraw) {
         lay_out_again();
       } else if (!shown_) {
@@ -145,7 +145,8 @@ class open_menu {
     std::string buffer;
     for (int row = 0; row < g_.visible_lines; ++row) {
       const std::string_view item = r_.items[static_cast<std::size_t>(view_.top + row)];
-      screen_.write_field(row, 0, inner_width_, item_text(screen_, item, inner_width_, buffer));
+      screen_.write_field(row, 0, inner_width_,
+                          item_text(screen_, chars_, item, inner_width_, buffer));
     }
   }
 
@@ -173,13 +174,12 @@ std::optional<int> list_menu(window_layer& screen, const charset& chars,
   if (item_count == 0) return std::nullopt;
   if (const std::string_view why = screen.why_no_windows(); !why.empty()) {
     throw run_error(error_number::window_does_not_fit,
-                    "the list window cannot be shown: " + std::string(why),
-                    std::source_location::current());
+                    "the list window cannot be shown: " + std::string(why), steps::list_menu);
   }
   const std::optional<menu_layout> layout = lay_out(screen, request, item_count, natural_width);
   if (!layout) {
     throw run_error(error_number::window_does_not_fit, why_the_menu_cannot_open(screen, request),
-                    std::source_location::current());
+                    steps::list_menu);
   }
   return open_menu(screen, chars, request, *layout, natural_width).run();
 }

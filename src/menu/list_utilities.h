@@ -42,7 +42,7 @@ int longest_item(const Items& items, int start, const window_layer& screen) {
 
 template <item_list Items>
 int count_items(const Items& items) {
-  return checked_count(items.size());
+  return checked_count(items.size(), steps::count_items);
 }
 
 inline int smaller_of(int a, int b) { return a <= b ? a : b; }
@@ -76,13 +76,13 @@ std::optional<int> find_item_by_char(std::string_view c, const Items& items, con
   int index = 0;
   for (std::string_view item : items) {
     if (upper.matches(item)) return index;
-    index = checked_add(index, 1);
+    index = checked_add(index, 1, steps::find_item_by_char);
   }
   const std::string lower = chars.to_lower(c);
   index = 0;
   for (std::string_view item : items) {
     if (begins_with(item, lower)) return index;
-    index = checked_add(index, 1);
+    index = checked_add(index, 1, steps::find_item_by_char);
   }
   return std::nullopt;
 }

@@ -6,19 +6,19 @@
 
 namespace leap {
 
-key read_key(window_layer& screen) {
+key read_key(window_layer& screen, const charset& chars) {
   const int code = screen.get_char();
   if (code == kRedraw) return key_kind::redraw;
-  return key_from_code(screen, code & 0xff);
+  return key_from_code(screen, chars, code & 0xff);
 }
 
 namespace {
 
-// A typed character, with the rest of its bytes where the screen's character
-// set takes more than one byte for it.
-key typed_character(window_layer& screen, int code) {
+// A typed character, with the rest of its bytes where the character set
+// takes more than one byte for it.
+key typed_character(window_layer& screen, const charset& chars, int code) {
   std::string bytes(1, static_cast<char>(code));
-  for (int more = screen.character_length(static_cast<unsigned char>(code)) - 1; more > 0; --more) {
+  while (bytes.size() < chars.typed_character_length(static_cast<unsigned char>(code))) {
     bytes += static_cast<char>(screen.get_char());
   }
   return key::character(bytes);
@@ -26,7 +26,7 @@ key typed_character(window_layer& screen, int code) {
 
 }  // namespace
 
-key key_from_code(window_layer& screen, int code) {
+key key_from_code(window_layer& screen, const charset& chars, int code) {
   switch (code) {
     case 0:
       return key_from_scan(screen.get_char());
@@ -43,7 +43,7 @@ key key_from_code(window_layer& screen, int code) {
     case 127:
       return key_kind::ctrl_backspace;
     default:
-      return typed_character(screen, code);
+      return typed_character(screen, chars, code);
   }
 }
 

@@ -38,6 +38,13 @@ class charset {
   // byte of a multi-byte UTF-8 character).
   virtual bool is_letter(unsigned char byte) const = 0;
 
+  // How many bytes a character being typed comes in, of which only the
+  // first byte, `lead`, has come (get_char gives them one by one): the rule
+  // of character_length below, for a character not yet all there (PC: one;
+  // UTF-8: the length its lead byte announces, one for a byte that begins
+  // no sequence).
+  virtual std::size_t typed_character_length(unsigned char lead) const = 0;
+
   // The bytes of the character that `text` (not empty) begins with (PC: one;
   // UTF-8: one whole sequence, and a byte that begins none is a character of
   // its own).

@@ -77,4 +77,8 @@ std::size_t utf8_charset::character_length(std::string_view text) const {
   return length == 0 ? 1 : length;
 }
 
+std::size_t utf8_charset::typed_character_length(unsigned char lead) const {
+  return static_cast<std::size_t>(utf8_lead_length(lead));
+}
+
 }  // namespace leap

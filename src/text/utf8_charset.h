@@ -20,6 +20,7 @@ class utf8_charset : public charset {
   bool may_fold_into_ascii(std::string_view text) const override;
   // A-Z, a-z and every byte of a multi-byte character.
   bool is_letter(unsigned char byte) const override;
+  std::size_t typed_character_length(unsigned char lead) const override;
   std::size_t character_length(std::string_view text) const override;
   high_bytes bytes_beyond_ascii() const override { return high_bytes::utf8; }
 };

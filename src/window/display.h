@@ -57,10 +57,6 @@ class display {
   // The mark shown where the start of a text too wide for its field was cut,
   // one glyph of the device's own character set.
   virtual std::string_view cut_mark() const = 0;
-  // How many bytes make up a typed character that starts with `lead` (the
-  // bytes that get_char gives one by one): always 1 on the PC, the UTF-8
-  // sequence length on a terminal.
-  virtual int character_length(unsigned char lead) const = 0;
 
   // Whether a window is made to fit the screen instead of being refused when
   // it is larger (a terminal: fewer rows, items cut at their start), and

@@ -65,30 +65,29 @@ window_layer::area window_layer::current_area() {
           size.cols, kNormalAttr, grid_ == nullptr && device_.base_screen() == nullptr};
 }
 
-void window_layer::check_inside(const area& a, int row, int col, std::source_location where) const {
+void window_layer::check_inside(const area& a, int row, int col, run_step step) const {
   if (row < 0 || row >= a.rows || col < 0 || col >= a.cols) {
     throw run_error(error_number::outside_window,
                     describe(row, col) + " is outside the current window of " +
                         std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells",
-                    where);
+                    step);
   }
 }
 
-void window_layer::check_field(const area& a, int row, int col, int length,
-                               std::source_location where) const {
+void window_layer::check_field(const area& a, int row, int col, int length, run_step step) const {
   if (length < 0) {
     throw run_error(
         error_number::outside_window,
         "field at " + describe(row, col) + " has a negative length " + std::to_string(length),
-        where);
+        step);
   }
-  check_inside(a, row, col, where);
+  check_inside(a, row, col, step);
   if (static_cast<long long>(col) + length > a.cols) {
     throw run_error(error_number::outside_window,
                     "field of " + std::to_string(length) + " cells at " + describe(row, col) +
                         " runs past the right edge of the current window (" +
                         std::to_string(a.cols) + " columns)",
-                    where);
+                    step);
   }
 }
 
@@ -140,12 +139,12 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
   if (number < 1 || number > kMaxWindowNumber) {
     throw run_error(error_number::bad_window_number,
                     "window number " + std::to_string(number) + " is outside 1 to 127",
-                    std::source_location::current());
+                    steps::open_window);
   }
   if (const std::string_view why = device_.why_no_windows(); !why.empty()) {
     throw run_error(error_number::window_does_not_fit,
                     "window " + std::to_string(number) + " cannot be shown: " + std::string(why),
-                    std::source_location::current());
+                    steps::open_window);
   }
   const extent screen = screen_extent();
   const int least = frame_attr != 0 ? 3 : 1;
@@ -156,14 +155,14 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
     if (screen.rows == 0 || screen.cols == 0) {
       throw run_error(error_number::window_does_not_fit,
                       "there is no terminal to show window " + std::to_string(number) + " on",
-                      std::source_location::current());
+                      steps::open_window);
     }
     throw run_error(error_number::window_does_not_fit,
                     "window " + std::to_string(number) + " of " + std::to_string(height) + " x " +
                         std::to_string(width) + " cells at " + describe(row, col) +
                         " does not fit the screen of " + std::to_string(screen.rows) + " x " +
                         std::to_string(screen.cols),
-                    std::source_location::current());
+                    steps::open_window);
   }
   if (grid_ == nullptr) grid_ = &device_.begin_windows();
 
@@ -190,7 +189,7 @@ void window_layer::restore_beneath(const window& w) {
 void window_layer::close_window() {
   if (windows_.empty()) {
     throw run_error(error_number::no_window_to_close, "there is no window to close",
-                    std::source_location::current());
+                    steps::close_window);
   }
   restore_beneath(windows_.back());
   windows_.pop_back();
@@ -202,7 +201,7 @@ void window_layer::close_window() {
 
 void window_layer::write_field(int row, int col, int length, std::string_view text) {
   const area a = current_area();
-  check_field(a, row, col, length);
+  check_field(a, row, col, length, steps::write_field);
   std::string shown;  // what a terminal gets inline
   int k = 0;
   while (!text.empty() && k < length) {
@@ -245,7 +244,7 @@ screen_cells& window_layer::cells() { return grid_ != nullptr ? *grid_ : *device
 
 void window_layer::color_field(int row, int col, int length, int attr) {
   const area a = current_area();
-  check_field(a, row, col, length);
+  check_field(a, row, col, length, steps::color_field);
   // A terminal's own screen cannot be read back, so its text cannot be
   // redrawn in another colour; nothing changes there.
   if (a.inline_terminal) return;
@@ -261,7 +260,7 @@ void window_layer::move_cursor(int row, int col) {
     throw run_error(error_number::outside_window,
                     "cursor position " + describe(row, col) + " is outside the current window of " +
                         std::to_string(a.rows) + " x " + std::to_string(a.cols) + " cells",
-                    std::source_location::current());
+                    steps::move_cursor);
   }
   if (a.inline_terminal) {
     device_.move_inline_cursor({row, col});
@@ -288,7 +287,7 @@ int window_layer::attr_at(int row, int col) {
   // Without a screen there is no cell at all: the normal attribute, as a
   // terminal, whose cells cannot be read back, gives for every cell.
   if (a.inline_terminal && a.rows == 0) return kNormalAttr;
-  check_inside(a, row, col);
+  check_inside(a, row, col, steps::attr_at);
   if (a.inline_terminal) return device_.inline_attr({row, col});
   return cells().at(a.top + row, a.left + col).attr;
 }

@@ -12,11 +12,11 @@
 
 #include <initializer_list>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "error/run_error.h"
 #include "window/display.h"
 #include "window/screen_cells.h"
 
@@ -81,10 +81,6 @@ class window_layer {
   // PC, its display width on a terminal; never more than its bytes. Sizes
   // of fields and windows for a text are measured with it.
   int text_width(std::string_view text) const;
-  // The bytes of a typed character that begins with `lead`: 1 on the PC, the
-  // UTF-8 sequence length on a terminal (read_key reads the rest with
-  // get_char).
-  int character_length(unsigned char lead) const;
 
   // Whether windows are fitted to the screen rather than refused when larger
   // (display::fits_windows_to_screen), and the mark of a cut text there.
@@ -112,11 +108,9 @@ class window_layer {
   };
 
   area current_area();
-  // The errors name the public operation that was called, `where`.
-  void check_inside(const area& a, int row, int col,
-                    std::source_location where = std::source_location::current()) const;
-  void check_field(const area& a, int row, int col, int length,
-                   std::source_location where = std::source_location::current()) const;
+  // The errors name the public operation that was called, `step`.
+  void check_inside(const area& a, int row, int col, run_step step) const;
+  void check_field(const area& a, int row, int col, int length, run_step step) const;
   // The grid of the current window: the window grid, else the readable base screen.
   screen_cells& cells();
   extent screen_extent();
@@ -141,7 +135,7 @@ class window_layer {
   };
   static std::optional<string_spec> parse_spec(std::string_view format);
   void append_formatted(std::string_view format, std::initializer_list<std::string_view> args,
-                        std::source_location where = std::source_location::current());
+                        run_step step);
   void append_argument(const string_spec& spec, std::string_view arg);
 
   display& device_;

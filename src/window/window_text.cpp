@@ -114,8 +114,7 @@ void window_layer::write_text(std::string_view text) {
 }
 
 void window_layer::append_formatted(std::string_view format,
-                                    std::initializer_list<std::string_view> args,
-                                    std::source_location where) {
+                                    std::initializer_list<std::string_view> args, run_step step) {
   const std::string_view whole = format;
   auto next = args.begin();
   while (!format.empty()) {
@@ -143,7 +142,7 @@ void window_layer::append_formatted(std::string_view format,
                     "formatted write \"" + std::string(whole) +
                         "\" has no %-conversion for argument " +
                         std::to_string(next - args.begin() + 1),
-                    where);
+                    step);
   }
 }
 
@@ -159,7 +158,7 @@ void window_layer::append_argument(const string_spec& spec, std::string_view arg
 void window_layer::write_formatted(std::string_view format,
                                    std::initializer_list<std::string_view> args) {
   formatted_.clear();
-  append_formatted(format, args);
+  append_formatted(format, args, steps::write_formatted);
   write_text(formatted_);
 }
 
@@ -212,10 +211,6 @@ int window_layer::text_width_up_to(std::string_view text, int limit) const {
     text.remove_prefix(g.length);
   }
   return static_cast<int>(std::min<long long>(width, limit));
-}
-
-int window_layer::character_length(unsigned char lead) const {
-  return device_.character_length(lead);
 }
 
 }  // namespace leap

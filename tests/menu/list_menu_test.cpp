@@ -451,19 +451,18 @@ TEST(ListMenuScreen, NoScreenOrOneTooSmallIsError1201) {
     window_layer screen(display);
     text_arena items;
     items.append("C:\\DOS");
-    test_support::expect_run_error(1201,
-                                   [&] {
-                                     list_menu(screen, chars,
-                                               {.row = 3,
-                                                .col = 3,
-                                                .max_lines = 18,
-                                                .window_attr = 7,
-                                                .frame_attr = 7,
-                                                .items = items,
-                                                .title = kTitle,
-                                                .start = 1});
-                                   },
-                                   {size.rows == 0 ? "no terminal" : "too small"});
+    const menu_request request{.row = 3,
+                               .col = 3,
+                               .max_lines = 18,
+                               .window_attr = 7,
+                               .frame_attr = 7,
+                               .items = items,
+                               .title = kTitle,
+                               .start = 1};
+    const auto error =
+        test_support::expect_run_error(1201, [&] { list_menu(screen, chars, request); },
+                                       {size.rows == 0 ? "no terminal" : "too small"});
+    EXPECT_EQ(error ? error->place() : "", "list_menu");
   }
 }
 

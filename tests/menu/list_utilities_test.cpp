@@ -58,8 +58,19 @@ TEST_F(ListUtilitiesTest, FramedSizeAndFitOnScreen) {
   EXPECT_EQ(fit_on_screen(screen, 3, 3, 30, 100), (position{-5, -20}));  // not raised to 0
 }
 
+// A list that says it holds more items than a 32-bit count can hold; its
+// items are never read.
+struct oversized_list {
+  std::size_t size() const { return std::size_t{INT_MAX} + 1; }
+  const std::string_view* begin() const { return nullptr; }
+  const std::string_view* end() const { return nullptr; }
+};
+
 TEST_F(ListUtilitiesTest, OverflowIsError1031InTheRoutineThatCounted) {
   const auto place = [](const std::optional<run_error>& e) { return e ? e->place() : ""; };
+  EXPECT_EQ(place(test_support::expect_run_error(1031, [] { count_items(oversized_list{}); },
+                                                 {"2147483648"})),
+            "count_items");
   EXPECT_EQ(place(test_support::expect_run_error(1031, [] { framed_size(7, INT_MAX, 1); })),
             "framed_size");
   test_support::expect_run_error(1031, [] { framed_size(7, 1, INT_MAX - 1); });

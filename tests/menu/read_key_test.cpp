@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pc/cp437_charset.h"
 #include "support/pc/sim_display.h"
+#include "text/utf8_charset.h"
 
 namespace leap {
 namespace {
@@ -13,6 +15,7 @@ class ReadKeyTest : public testing::Test {
  protected:
   pc::sim_display pc;
   window_layer screen{pc};
+  pc::cp437_charset cp437;
 };
 
 TEST_F(ReadKeyTest, CharacterCodesGiveOneKeyFromOneCharacter) {
@@ -32,7 +35,7 @@ TEST_F(ReadKeyTest, CharacterCodesGiveOneKeyFromOneCharacter) {
   };
   for (const Case& c : cases) {
     pc.type(c.code);
-    EXPECT_EQ(key_name(read_key(screen)), key_name(c.expected)) << "code " << c.code;
+    EXPECT_EQ(key_name(read_key(screen, cp437)), key_name(c.expected)) << "code " << c.code;
     EXPECT_FALSE(pc.keys_left());
   }
   EXPECT_EQ(pc.chars_read(), static_cast<int>(std::size(cases)));
@@ -60,10 +63,23 @@ TEST_F(ReadKeyTest, KeysWithoutCharacterCodeTakeTwoCharacters) {
   for (const Case& c : cases) {
     pc.press_scan(c.scan);
     pc.type('z');  // the next key press stays for the next read
-    EXPECT_EQ(key_name(read_key(screen)), key_name(c.expected)) << "scan " << c.scan;
-    EXPECT_EQ(read_key(screen), key::character("z"));
+    EXPECT_EQ(key_name(read_key(screen, cp437)), key_name(c.expected)) << "scan " << c.scan;
+    EXPECT_EQ(read_key(screen, cp437), key::character("z"));
   }
   EXPECT_EQ(pc.chars_read(), 3 * static_cast<int>(std::size(cases)));
+}
+
+// The character set says how many bytes a typed character takes: one each
+// on the PC, a whole sequence in UTF-8.
+TEST_F(ReadKeyTest, ATypedCharacterTakesTheBytesItsCharacterSetGivesIt) {
+  const utf8_charset utf8;
+  for (int code : {0xC3, 0xA9, int{'x'}}) pc.type(code);
+  EXPECT_EQ(read_key(screen, utf8), key::character("\xC3\xA9"));
+  EXPECT_EQ(read_key(screen, utf8), key::character("x"));
+  for (int code : {0xC3, 0xA9}) pc.type(code);
+  EXPECT_EQ(read_key(screen, cp437), key::character("\xC3"));
+  EXPECT_EQ(read_key(screen, cp437), key::character("\xA9"));
+  EXPECT_FALSE(pc.keys_left());
 }
 
 TEST(KeyNameTest, NamesFunctionKeysByModifier) {

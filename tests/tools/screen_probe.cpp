@@ -9,6 +9,8 @@
 //   screen_probe cursor     writes "abc" and reports the cursor
 //   screen_probe progress N N progress lines, then "done"
 //   screen_probe save FILE  starts replacing FILE, then waits for a key
+//   screen_probe overflow   fits a window taller than any integer on the screen
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "menu/read_key.h"
 #include "posix/files/atomic_file.h"
 #include "posix/terminal/terminal_display.h"
+#include "text/utf8_charset.h"
 #include "window/window_layer.h"
 
 namespace {
@@ -34,12 +37,13 @@ void open_probe_window(leap::window_layer& screen) {
 }
 
 void show_keys(leap::window_layer& screen) {
+  const leap::utf8_charset chars;
   screen.write_text("before window\n");
   open_probe_window(screen);
   int redraws = 0;
   for (int n = 1;; ++n) {
     screen.move_cursor(1, 0);
-    const leap::key k = leap::read_key(screen);
+    const leap::key k = leap::read_key(screen, chars);
     if (k == leap::key::character("q")) break;
     if (k.kind() == leap::key_kind::redraw) {  // the same window, drawn anew
       screen.restart_windows();
@@ -82,6 +86,9 @@ void save_and_wait(leap::window_layer& screen, const std::string& file) {
   writer->finish();
 }
 
+// An overflow while a window is placed: error 1031, named for fit_on_screen.
+void overflow(leap::window_layer& screen) { leap::fit_on_screen(screen, 0, 0, INT_MIN, 1); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     if (mode == "cursor") report_cursor(screen);
     if (mode == "save" && argc > 2) save_and_wait(screen, argv[2]);
     if (mode == "progress") progress(screen, argc > 2 ? std::atoi(argv[2]) : 1000);
+    if (mode == "overflow") overflow(screen);
   } catch (const leap::run_error& e) {
     screen.write_error_report("Run-time error in " + e.place(),
                               "Error " + std::to_string(e.number()) + ": " + e.what());

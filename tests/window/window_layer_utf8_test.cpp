@@ -6,7 +6,6 @@
 
 #include "menu/list_utilities.h"
 #include "support/pc/sim_display.h"
-#include "text/utf8.h"
 #include "text/utf8_charset.h"
 #include "window/utf8_glyphs.h"
 #include "window/window_layer.h"
@@ -18,7 +17,6 @@ class utf8_grid : public pc::sim_display {
  public:
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
-  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
 };
 
 constexpr const char* kNichi = "\xE6\x97\xA5";  // 日, two cells wide

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -16,6 +14,8 @@
 #include "posix/errors/system_error.h"
 #include "posix/files/trusted_folder.h"
 #include "posix/files/unnamed_file.h"
+#include "posix/io/write_fully.h"
+#include "posix/signals/interrupt.h"
 
 namespace leap::posix {
 
@@ -27,18 +27,6 @@ namespace {
 // killed run's only after this long, which covers that moment.
 constexpr std::time_t kUnlockedMomentSeconds = 10;
 constexpr std::size_t kSuffixLength = 6;  // as mkostemp's XXXXXX
-
-// Where the signal handler finds the temporary file's name.
-char pending_name[4096 + 64];
-std::atomic<bool> pending{false};
-
-void set_pending(const std::string& name) {
-  if (name.size() >= sizeof pending_name) return;  // too long to remember; still removed normally
-  std::memcpy(pending_name, name.c_str(), name.size() + 1);
-  pending.store(true);
-}
-
-void clear_pending() { pending.store(false); }
 
 [[noreturn]] void throw_cannot_create(const std::string& name, int err) {
   if (disk_full(err)) throw_write_error(err, steps::save_directory_list, "the list file " + name);
@@ -144,13 +132,13 @@ class atomic_writer : public file_writer {
  public:
   atomic_writer(std::string name, int fd, std::string temporary, mode_t mode)
       : name_(std::move(name)), temporary_(std::move(temporary)), fd_(fd), mode_(mode) {
-    if (!temporary_.empty()) set_pending(temporary_);
+    if (!temporary_.empty()) set_file_to_remove_on_interrupt(temporary_);
   }
 
   ~atomic_writer() override {
     if (fd_ >= 0) ::close(fd_);
     if (!finished_ && !temporary_.empty()) ::unlink(temporary_.c_str());
-    clear_pending();
+    clear_file_to_remove_on_interrupt();
   }
 
   void write(std::string_view bytes) override { write_to(fd_, bytes); }
@@ -177,13 +165,7 @@ class atomic_writer : public file_writer {
   }
 
   void write_to(int fd, std::string_view bytes) const {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) fail_writing(errno);
-      if (n == 0) fail_writing(ENOSPC);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (const int err = write_fully(fd, bytes); err != 0) fail_writing(err);
   }
 
   // The complete unnamed file gets a temporary name beside the list file,
@@ -193,7 +175,7 @@ class atomic_writer : public file_writer {
       std::string candidate = name_ + "." + random_suffix();
       if (link_unnamed_file(fd_, candidate)) {
         temporary_ = std::move(candidate);
-        set_pending(temporary_);
+        set_file_to_remove_on_interrupt(temporary_);
         return;
       }
       if (errno != EEXIST) break;
@@ -207,7 +189,7 @@ class atomic_writer : public file_writer {
     std::string temporary;
     const int named = create_named_temporary(name_, mode_, temporary);
     temporary_ = temporary;
-    set_pending(temporary_);
+    set_file_to_remove_on_interrupt(temporary_);
     const int unnamed = fd_;
     fd_ = named;
     char buffer[1 << 16];
@@ -254,7 +236,5 @@ std::unique_ptr<file_writer> replace_file_atomically(const std::string& name) {
   const int fd = create_named_temporary(name, mode, temporary);
   return std::make_unique<atomic_writer>(name, fd, std::move(temporary), mode);
 }
-
-const char* pending_temporary_file() { return pending.load() ? pending_name : nullptr; }
 
 }  // namespace leap::posix

@@ -1,11 +1,11 @@
 // Replacing a file as a whole: written to a temporary file in the same
 // directory, flushed to disk, then renamed over the old one. A failure, a
 // crash or an interrupt leaves the previous file whole, and the temporary
-// file is removed. On Linux the temporary file has no name until it is
-// complete, so that even a run killed outright (SIGKILL, a power loss)
-// leaves nothing behind; elsewhere, and where a killed run left a named
-// temporary file anyway, the next save of that file removes it, unless a
-// running save holds it (locked).
+// file is removed (by the interrupt handlers, which a save tells of it:
+// set_file_to_remove_on_interrupt, interrupt.h). On Linux the temporary file has no name until it
+// is complete, so that even a run killed outright (SIGKILL, a power loss) leaves nothing behind;
+// elsewhere, and where a killed run left a named temporary file anyway, the next save of that file
+// removes it, unless a running save holds it (locked).
 //
 // The list folder is checked first (trusted_folder.h), and a list file
 // that is not the user's own is not replaced. The new file is readable and
@@ -22,9 +22,5 @@
 namespace leap::posix {
 
 std::unique_ptr<file_writer> replace_file_atomically(const std::string& name);
-
-// The temporary file of a save under way, or null: an interrupt handler
-// removes it (unlink is safe in a signal handler) before the program ends.
-const char* pending_temporary_file();
 
 }  // namespace leap::posix

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <vector>
 
-#include "posix/files/atomic_file.h"
 #include "posix/signals/system_signals.h"
 #include "posix/signals/terminal_guard.h"
 
@@ -62,11 +62,16 @@ bool is_pending(int signal_number) {
   return sigismember(&pending, signal_number) == 1;
 }
 
+// The file to remove when a signal ends the run, kept for the handlers: the
+// name is valid while the flag is set.
+char file_to_remove[4096 + 64];
+std::atomic<bool> has_file_to_remove{false};
+
 // What every ending gives back first: the terminal as it was found, and no
-// temporary file of a save under way. Safe in a signal handler.
+// temporary file of a save under way. Safe in a signal handler (unlink is).
 void give_back() {
   terminal_guard::restore();
-  if (const char* temporary = pending_temporary_file()) unlink(temporary);
+  if (has_file_to_remove.load()) unlink(file_to_remove);
 }
 
 // Ends the process by `signal_number` itself, with its default action: the
@@ -205,6 +210,17 @@ void end_as_interrupted(int signal_number) {
   end_by(signal_number);
   _exit(128 + signal_number);  // only should the signal not end the process
 }
+
+void set_file_to_remove_on_interrupt(std::string_view name) {
+  // Cleared while the name changes, so that a handler never reads half of it.
+  has_file_to_remove.store(false);
+  if (name.size() >= sizeof file_to_remove) return;
+  std::memcpy(file_to_remove, name.data(), name.size());
+  file_to_remove[name.size()] = '\0';
+  has_file_to_remove.store(true);
+}
+
+void clear_file_to_remove_on_interrupt() { has_file_to_remove.store(false); }
 
 broken_pipe_reported::broken_pipe_reported() { ++writes_reporting_broken_pipe; }
 broken_pipe_reported::~broken_pipe_reported() { --writes_reporting_broken_pipe; }

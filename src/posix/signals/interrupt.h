@@ -5,8 +5,8 @@
 // own: system_signals.h). The terminal is given back as it was found (the
 // walk's progress line cleared, if one stands; a terminal whose output is
 // stopped with Ctrl-S is waited for a bounded time only), the temporary file
-// of a list file save under way is removed (pending_temporary_file(),
-// atomic_file.h), nothing else is written, and
+// of a list file save under way is removed (set_file_to_remove_on_interrupt),
+// nothing else is written, and
 // the process ends by the signal itself, so that the shell sees an
 // interrupted run: exit status 128 + the signal number (130 for Ctrl-C),
 // and a script stops there. A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
@@ -23,6 +23,8 @@
 // is brought to the foreground.
 #pragma once
 
+#include <string_view>
+
 namespace leap::posix {
 
 // Installs the handlers. Called by open_terminal_display(); safe to call
@@ -34,6 +36,15 @@ void install_interrupt_handlers();
 // restored, a save's temporary file removed, ended by that signal: exit
 // status 128 + signal_number).
 [[noreturn]] void end_as_interrupted(int signal_number);
+
+// The file an ending signal removes before the run ends: the temporary file
+// of a list file save under way, from when it has a name until it is renamed
+// or removed. The handlers keep its name in storage of their own (so that
+// they neither allocate nor read a string being changed); a name longer
+// than that holds is not kept, and the save still removes its file on every
+// other way out.
+void set_file_to_remove_on_interrupt(std::string_view name);
+void clear_file_to_remove_on_interrupt();
 
 // While one lives, a write to a pipe that nobody reads fails with EPIPE, for
 // its caller to report, instead of ending the run with SIGPIPE. A SIGPIPE

@@ -1,13 +1,13 @@
 #include "posix/signals/terminal_guard.h"
 
-#include <errno.h>
 #include <fcntl.h>
-#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include "posix/io/write_fully.h"
 
 namespace leap::posix::terminal_guard {
 
@@ -58,43 +58,7 @@ void copy(sequence& to, std::string_view from) {
   std::memcpy(to.bytes, from.data(), to.size);
 }
 
-void write_all(int fd, const sequence& s) {
-  std::size_t done = 0;
-  while (done < s.size) {
-    const ssize_t n = ::write(fd, s.bytes + done, s.size - done);
-    if (n <= 0) return;  // a terminal that has gone away takes nothing more
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-// Waits at most kWaitMs for the terminal to take bytes again. select, not
-// poll: the poll of macOS does not take a terminal.
-void wait_writable(int fd) {
-  if (fd >= FD_SETSIZE) return;
-  fd_set writable;
-  FD_ZERO(&writable);
-  FD_SET(fd, &writable);
-  timeval wait{0, kWaitMs * 1000};
-  select(fd + 1, nullptr, &writable, nullptr, &wait);
-}
-
-// Writes without blocking, waiting (at most `waits_left` more times) for a
-// terminal that takes nothing now: its output stopped, or full.
-void write_bounded(int fd, const sequence& s, int& waits_left) {
-  std::size_t done = 0;
-  while (done < s.size) {
-    const ssize_t n = ::write(fd, s.bytes + done, s.size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waits_left-- > 0) {
-      wait_writable(fd);
-    } else {
-      return;  // gone away, or still taking nothing
-    }
-  }
-}
+std::string_view bytes_of(const sequence& s) { return {s.bytes, s.size}; }
 
 // The descriptor is the program's own opening of /dev/tty, so its
 // non-blocking flag is seen by no other process; it is put back after, for a
@@ -163,10 +127,10 @@ void restore() {
   if (the_terminal.fd < 0) return;
   {
     nonblocking_scope nonblocking(the_terminal.fd);
-    int waits_left = kMostWaits;
+    wait_budget budget{kMostWaits, kWaitMs};
     // The screen first: the progress line stands on the normal screen.
-    write_bounded(the_terminal.fd, the_terminal.give_back, waits_left);
-    write_bounded(the_terminal.fd, the_terminal.progress_clear, waits_left);
+    write_fully_bounded(the_terminal.fd, bytes_of(the_terminal.give_back), budget);
+    write_fully_bounded(the_terminal.fd, bytes_of(the_terminal.progress_clear), budget);
   }
   // At once, not after the output drains: output paused with Ctrl-S must
   // not hold an interrupted program.
@@ -176,7 +140,7 @@ void restore() {
 void retake() {
   if (the_terminal.fd < 0) return;
   if (the_terminal.modes_changed) tcsetattr(the_terminal.fd, TCSADRAIN, &the_terminal.changed);
-  write_all(the_terminal.fd, the_terminal.take);
+  write_fully(the_terminal.fd, bytes_of(the_terminal.take));
 }
 
 int wake_fd() { return the_terminal.wake[0]; }

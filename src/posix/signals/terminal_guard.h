@@ -1,7 +1,8 @@
 // The terminal's state as the signal handlers need it: what to send and set
 // to give the terminal back, and what to send to take it again after a
 // suspension. Kept in plain static storage so that a handler can use it with
-// async-signal-safe calls only (write, select, fcntl, tcsetattr).
+// async-signal-safe calls only (write and its wait, posix/io/write_fully.h;
+// fcntl, tcsetattr).
 #pragma once
 
 #include <signal.h>

@@ -13,13 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "posix/io/write_fully.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
-#include "posix/terminal/write_fully.h"
-#include "text/utf8.h"
 #include "window/inline_output.h"
 #include "window/utf8_glyphs.h"
 
@@ -76,7 +75,6 @@ class terminal_display : public display {
   std::string_view cut_mark() const override { return utf8_ ? "…" : "<"; }
   bool fits_windows_to_screen() const override { return true; }
   std::string_view why_no_windows() const override { return why_no_windows_; }
-  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   screen_cells* base_screen() override { return nullptr; }
 
   // inline_output makes the text safe for the terminal itself, a progress

@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "posix/io/write_fully.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/cursor_report.h"
 #include "posix/terminal/terminal_wait.h"
-#include "posix/terminal/write_fully.h"
 
 namespace leap::posix {
 

@@ -12,9 +12,4 @@ readable wait_readable(int terminal, int other, int timeout_ms) {
           .other = (fds[1].revents & POLLIN) != 0};
 }
 
-void wait_writable(int terminal, int timeout_ms) {
-  pollfd p{terminal, POLLOUT, 0};
-  poll(&p, 1, timeout_ms);
-}
-
 }  // namespace leap::posix

@@ -36,13 +36,4 @@ readable wait_readable(int terminal, int other, int timeout_ms) {
           .other = selectable(other) && FD_ISSET(other, &set) != 0};
 }
 
-void wait_writable(int terminal, int timeout_ms) {
-  if (!selectable(terminal)) return;
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(terminal, &set);
-  timeval storage{};
-  select(terminal + 1, nullptr, &set, nullptr, as_timeval(timeout_ms, storage));
-}
-
 }  // namespace leap::posix

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8.h"
 #include "win32/console/console_cells.h"
 #include "win32/console/console_keys.h"
 #include "win32/console/console_output.h"
@@ -43,7 +42,6 @@ class console_display : public display {
   glyph next_glyph(std::string_view text) const override { return utf8_next_glyph(text); }
   frame_glyphs frame() const override { return {"┌", "┐", "└", "┘", "─", "│"}; }
   std::string_view cut_mark() const override { return "…"; }
-  int character_length(unsigned char lead) const override { return utf8_lead_length(lead); }
   // The list is made to fit the console window, which is often smaller
   // than the PC's 80 x 25 and holds longer paths.
   bool fits_windows_to_screen() const override { return true; }

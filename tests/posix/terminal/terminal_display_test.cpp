@@ -321,5 +321,15 @@ TEST(TerminalAbsentTest, NoWindowOpensAndTextGoesToStandardError) {
             "Error 1201: there is no terminal to show window 1 on\n");
 }
 
+// An overflow in the list utilities names the routine that counted, as on
+// the PC.
+TEST(TerminalAbsentTest, AnOverflowNamesTheRoutineThatCounted) {
+  temp_dir dir;
+  EXPECT_EQ(run_without_terminal("overflow", dir / "err"), 1031 % 256);
+  EXPECT_EQ(test_support::read_file(dir / "err"),
+            "Run-time error in fit_on_screen\n"
+            "Error 1031: integer overflow: 0 - -2147483648 leaves the range of a 32-bit integer\n");
+}
+
 }  // namespace
 }  // namespace leap

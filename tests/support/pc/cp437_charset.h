@@ -10,6 +10,7 @@ class cp437_charset : public charset {
   std::string to_upper(std::string_view text) const override;
   std::string to_lower(std::string_view character) const override;
   bool is_letter(unsigned char byte) const override;
+  std::size_t typed_character_length(unsigned char) const override { return 1; }
   // Stored paths are compared byte for byte, as the PC program does.
   bool matching_folds_stored_text() const override { return false; }
   bool may_fold_into_ascii(std::string_view text) const override;

@@ -53,7 +53,6 @@ class sim_display : public display {
   std::string_view cut_mark() const override { return "\xAE"; }
   bool fits_windows_to_screen() const override { return fits_windows_; }
   std::string_view why_no_windows() const override { return ""; }
-  int character_length(unsigned char) const override { return 1; }
   screen_cells* base_screen() override { return &screen_; }
   void write_inline(std::string_view) override {}
   position inline_cursor() override { return screen_.cursor; }
