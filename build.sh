@@ -19,8 +19,9 @@ test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 # GoogleTest's sources (googletest), built for Windows; script runs the
 # console's tests in a pseudo-terminal.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
-# dpkg-shlibdeps (dpkg-dev) computes the package's dependencies.
-package_packages=(dpkg-dev)
+# dpkg-shlibdeps (dpkg-dev) computes the package's dependencies; CPack's
+# packager needs file(1) to tell the binaries to strip.
+package_packages=(dpkg-dev file)
 jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # One folder per kind of build, so that a run and a test never reconfigure

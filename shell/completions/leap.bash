@@ -1,5 +1,6 @@
 # Completion of leap's options in bash; installed where bash-completion
-# looks for it, or loaded with: source leap.bash
+# looks for it (share/bash-completion/completions/leap), or loaded by hand
+# with a `source` of that file
 _leap() {
   local cur=${COMP_WORDS[COMP_CWORD]} first=${COMP_WORDS[1]:-}
   COMPREPLY=()

@@ -148,7 +148,7 @@ bool posix_file_system::file_exists(const std::string& name) {
 std::unique_ptr<readable_file> posix_file_system::open_file(const std::string& name) {
   // The usual cause of a missing list file or folder: this drive was never
   // walked.
-  const std::string never_walked = name + " (run leap alone or leap /rr to make it)";
+  const std::string never_walked = name + " (run leap alone, leap /rr or leap --update to make it)";
   check_list_folder(directory_of(name),
                     {steps::load_directory_list, "cannot open the list file", never_walked});
   // Without blocking: a named pipe in the list file's place must not hang

@@ -136,7 +136,7 @@ std::unique_ptr<readable_file> windows_file_system::open_file(const std::string&
     // first save of any drive, the list folder is not there either: 3).
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
       throw_system_error(error, steps::load_directory_list, "cannot open the list file",
-                         name + " (run leap alone or leap /rr to make it)");
+                         name + " (run leap alone, leap /rr or leap --update to make it)");
     }
     throw_system_error(error, steps::load_directory_list, "cannot open the list file", name);
   }

@@ -58,7 +58,7 @@ TEST(Entry, ASearchWithoutAListIsPathOrFileNotFound) {
     EXPECT_TRUE(contains(r.err, folder ? "7002" : "7003")) << r.err;
     EXPECT_TRUE(contains(r.err, cache.path() + "/leap/")) << r.err;
     EXPECT_TRUE(contains(r.err, "_drive.dat")) << r.err;
-    EXPECT_TRUE(contains(r.err, "leap /rr to make it")) << r.err;
+    EXPECT_TRUE(contains(r.err, "leap --update to make it")) << r.err;
   }
 }
 
