@@ -68,7 +68,8 @@ configure_and_build() {  # dir, cmake options...
 }
 
 # The files the Debian package must install, as dpkg -L lists them.
-package_files=(/usr/bin/leap /usr/share/man/man1/leap.1 /usr/share/bash-completion/completions/leap
+package_files=(/usr/bin/leap /usr/share/man/man1/leap.1.gz /usr/share/doc/leap/copyright
+  /usr/share/bash-completion/completions/leap
   /usr/share/zsh/vendor-completions/_leap /usr/share/fish/vendor_completions.d/leap.fish)
 
 fail() { echo "build.sh: $*" >&2; exit 1; }
