@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "text/terminal_safe.h"
+#include "text/utf8_charset.h"
 #include "win32/console/console_output.h"
 #include "win32/entry/shell_init.h"
 
@@ -83,7 +85,8 @@ std::optional<int> answer_without_running(const command& c) {
     case command::kind::init:
       return print_shell_function(c.text) ? 0 : 1;
     case command::kind::misuse:
-      write_text(STD_ERROR_HANDLE, "leap: " + c.complaint + "\n");
+      // It quotes what was typed, which may hold any character.
+      write_text(STD_ERROR_HANDLE, "leap: " + terminal_safe(c.complaint, utf8_charset()) + "\n");
       return 2;
     case command::kind::run:
     case command::kind::update:
