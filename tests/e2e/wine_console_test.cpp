@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/posix/temp_dir.h"
@@ -29,14 +31,19 @@ constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 // A drive letter of the wine prefix mapped to a new temporary folder, taken
 // from the letters `first` to `last` that no other test holds (a link in the
 // prefix's dosdevices folder is the drive, and making it is the claim), with
-// no list file yet.
+// no list file yet. With every letter held by tests running beside this one,
+// it waits for one to be given back.
 class wine_drive {
  public:
-  explicit wine_drive(const std::string& prefix, char first = 'r', char last = 'y')
+  explicit wine_drive(const std::string& prefix, char first = 'k', char last = 'y')
       : prefix_(prefix), devices_(prefix + "/dosdevices/") {
-    for (char letter = first; letter <= last && letter_ == 0; ++letter) {
-      const std::string link = devices_ + letter + ":";
-      if (claim(link)) letter_ = letter;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (letter_ == 0 && std::chrono::steady_clock::now() < give_up) {
+      for (char letter = first; letter <= last && letter_ == 0; ++letter) {
+        const std::string link = devices_ + letter + ":";
+        if (claim(link)) letter_ = letter;
+      }
+      if (letter_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (letter_ == 0) return;
     // A list file left by an earlier test of the same letter.
@@ -177,7 +184,7 @@ TEST_F(WineConsole, EndOrATypedLetterPicksAndEscCancels) {
     // From the list file the first run saved: no walk this time.
     auto t = list_of_three("common");
     // The first path holding a B: no other one does, whichever drive letter
-    // (R to Y) the test holds.
+    // (K to Y) the test holds.
     t->send("b");
     EXPECT_EQ(t->wait_exit(kFirstStart), 0);
     EXPECT_EQ(printed(), drive_.windows_path("beta/common-two") + "\r\n");
