@@ -32,18 +32,6 @@ class handle {
   HANDLE h_;
 };
 
-// Appends the file's bytes to the end; false, GetLastError saying why, when
-// a read fails.
-bool read_to_end(HANDLE file, std::string& bytes) {
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
-    if (got == 0) return true;
-    bytes.append(buffer, got);
-  }
-}
-
 }  // namespace
 
 std::string windows_file_system::current_directory() {
