@@ -64,9 +64,6 @@ class text_arena {
   // alive) without its texts: for texts whose places were copied into this
   // arena's slots.
   void take_over_storage(text_arena&& other);
-  // Makes room for `count` texts in all, so that appending or taking over
-  // that many grows the index once.
-  void reserve_texts(std::size_t count) { index_.reserve(count); }
 
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }
