@@ -45,6 +45,8 @@ class chooser {
     return pick_and_change(store_.records(record_kind::directories));
   }
 
+  // The matches among the stored directories, after any that a search's
+  // load found in the list (it stores no other directory).
   void collect_matches() {
     if (search_text_.empty()) return;
     p_.screen.write_text("\n");

@@ -47,16 +47,30 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
   return name;
 }
 
-void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
-                         const matcher* keep_only) {
+namespace {
+
+void load_as(file_system& fs, record_store& store, const std::string& file_name,
+             const matcher* keep_only, record_kind kind) {
   // Read whole into the run's own memory, and the file closed: the records
   // are views of those bytes, which no other program can change or cut.
   const file_bytes contents = read_list_file(fs, file_name);
   const auto chunks = split_into_chunks(contents.view(), chunk_count_for(contents.size));
   list_records read = read_chunks(
       chunks, {.escapes = escapes_of(fs), .keep_only = keep_only, .owner = contents.data});
-  store.append_records(record_kind::directories, std::move(read.records));
+  store.append_records(kind, std::move(read.records));
   if (read.fault) syntax_error(*read.fault, file_name);
+}
+
+}  // namespace
+
+void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
+                         const matcher* keep_only) {
+  load_as(fs, store, file_name, keep_only, record_kind::directories);
+}
+
+void load_matches(file_system& fs, record_store& store, const std::string& file_name,
+                  const matcher& wanted) {
+  load_as(fs, store, file_name, &wanted, record_kind::found);
 }
 
 std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,

@@ -26,6 +26,13 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only = nullptr);
 
+// The same load for a search: the lines whose path `wanted` matches become
+// `found` records straight away, so that the chooser, which would find
+// exactly these among the directories, need not match them again (on a
+// million matching lines that second pass cost more than the load).
+void load_matches(file_system& fs, record_store& store, const std::string& file_name,
+                  const matcher& wanted);
+
 // How many directories of the list file `wanted` matches, for advice
 // only: none, and never an error, when the file is missing, not the user's
 // (file_system::open_own_file) or has a malformed line.

@@ -35,9 +35,7 @@ struct run {
     full_rescan();
     save();
   }
-  void load(const matcher* keep_only = nullptr) const {
-    load_directory_list(p.fs, store, list_file(), keep_only);
-  }
+  void load() const { load_directory_list(p.fs, store, list_file()); }
 };
 
 // Each alternative that applies gives the search text as the part of the
@@ -99,8 +97,7 @@ std::optional<std::string_view> text_then_rescan(const run& r) {
 
 // Anything else is the search text, looked for in the drive's list, which
 // must exist. The chooser reads only the stored directories that match a
-// search text, so only those are kept: a million-line list costs the memory
-// of its matches.
+// search text, so only those are kept, as the matches the chooser offers.
 std::optional<std::string_view> load_list(const run& r) {
   look_up_in_list(r.p, r.store, r.command_line);
   return r.command_line;
@@ -116,7 +113,7 @@ constexpr alternative alternatives[] = {
 std::string look_up_in_list(platform& p, record_store& store, std::string_view search_text) {
   const run r{p, store, search_text};
   const matcher needed(p.chars, search_text);
-  r.load(&needed);
+  load_matches(p.fs, store, r.list_file(), needed);
   return std::string(search_text);
 }
 

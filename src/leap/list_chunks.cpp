@@ -19,6 +19,7 @@ constexpr std::size_t bytes_per_chunk = std::size_t{1} << 20;
 struct chunk_result {
   text_arena records;
   std::size_t lines = 0;            // every line of the chunk, when it has no fault
+  std::size_t kept = 0;             // the records written into the chunk's slots
   std::optional<list_fault> fault;  // its line number counted within the chunk
   std::exception_ptr failure;
 };
@@ -38,19 +39,20 @@ class first_bad_chunk {
   std::atomic<std::size_t> first_{SIZE_MAX};
 };
 
-// Where a chunk's records go: appended to its own arena, or, where every
-// line gives a record, written into slots set aside for its lines in the
-// joined index, so that the join copies no index and the slots' memory is
-// first touched on the chunk's own thread.
+// Where a chunk's records go: appended to its own arena, or written one
+// after the other into slots set aside for its lines in the joined index,
+// so that the join copies no index where every line gives a record (the
+// records of a search, fewer, are moved down to follow the chunk before)
+// and the slots' memory is first touched on the chunk's own thread.
 struct record_sink {
   text_slot* slots = nullptr;
 };
 
 void read_chunk(std::string_view chunk, std::size_t index, const list_reading& how,
                 first_bad_chunk& bad, record_sink sink, chunk_result& out) {
-  // Where every record is kept, the records view the file's own bytes; where
-  // only matches are kept, those few are copied and the file may go.
-  const bool view = how.owner != nullptr && how.keep_only == nullptr;
+  // The records view the file's own bytes, matches or not: where every line
+  // matches, copying them would cost as much as the rest of the load.
+  const bool view = how.owner != nullptr;
   if (view) out.records.keep_alive(how.owner);
   std::string scratch;
   parsed_path path{};
@@ -73,7 +75,7 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
     if (how.keep_only != nullptr && !how.keep_only->matches(path.text, path.ascii)) continue;
     const std::string_view kept = view && path.in_line ? path.text : out.records.store(path.text);
     if (sink.slots != nullptr) {
-      sink.slots[out.lines - 1] = kept;
+      sink.slots[out.kept++] = kept;
     } else {
       out.records.append_view(kept);
     }
@@ -191,10 +193,10 @@ file_bytes read_whole_file(const readable_file& file) {
 list_records read_chunks(std::span<const std::string_view> chunks, const list_reading& how) {
   std::vector<chunk_result> results(chunks.size());
   list_records joined;
-  // Where every line gives a record, each chunk's records have their place
-  // in the joined index from the start: its lines are counted first.
+  // Each chunk's records have their place in the joined index from the
+  // start, as many slots as it has lines: its lines are counted first.
   std::vector<record_sink> sinks(chunks.size());
-  if (how.keep_only == nullptr && chunks.size() > 1) {
+  if (chunks.size() > 1) {
     std::vector<std::size_t> lines(chunks.size());
     run_on_threads(chunks.size(), [&](std::size_t i) { lines[i] = lines_in(chunks[i]); });
     std::size_t total = 0;
@@ -209,24 +211,35 @@ list_records read_chunks(std::span<const std::string_view> chunks, const list_re
   run_on_threads(chunks.size(), [&](std::size_t i) {
     read_chunk_caught(chunks[i], i, how, bad, sinks[i], results[i]);
   });
-  const bool in_slots = sinks.front().slots != nullptr;
-  if (!in_slots) {
-    std::size_t kept = 0;
-    for (const chunk_result& r : results) kept += r.records.size();
-    joined.records.reserve_texts(kept);
-  }
+  // The chunks that give records: up to the first with a bad line. A failure
+  // before it is the load's.
+  std::size_t used = 0;
   std::size_t lines_before = 0;
-  for (chunk_result& r : results) {
+  while (used < results.size()) {
+    const chunk_result& r = results[used++];
     if (r.failure) std::rethrow_exception(r.failure);
-    joined.records.take_over(std::move(r.records));
     if (r.fault) {
-      // The bad line and the lines after it have no record.
-      if (in_slots) joined.records.truncate(lines_before + r.fault->line_number - 1);
       joined.fault = list_fault{r.fault->fault, lines_before + r.fault->line_number};
-      return joined;
+      break;
     }
     lines_before += r.lines;
   }
+  if (sinks.front().slots == nullptr) {
+    joined.records.take_over(std::move(results.front().records));
+    return joined;
+  }
+  // Each chunk's records moved down to follow the chunk before's, and the
+  // slots of the lines without a record (not matched, bad or after a bad
+  // line) dropped. Where every line gave a record, nothing moves.
+  text_slot* const first = sinks.front().slots;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < used; ++i) {
+    const text_slot* from = sinks[i].slots;
+    if (from != first + kept) std::copy(from, from + results[i].kept, first + kept);
+    kept += results[i].kept;
+    joined.records.take_over_storage(std::move(results[i].records));
+  }
+  joined.records.truncate(kept);
   return joined;
 }
 

@@ -2,8 +2,9 @@
 // the search text, and the list folder (the program's home directory).
 //
 // Two stores, three kinds of record with one text each. The directory store
-// holds the `directories` records, the only ones loaded from and saved to a
-// list file; the working store holds `found` and `path`. Each kind is one
+// holds the `directories` records, the only ones saved to a list file; the
+// working store holds `found` and `path`. A search loads the list's matching
+// lines straight into `found`, and no `directories` record. Each kind is one
 // sequence in append order; records are never changed or removed, and the
 // store owns every text (a copy, or the list file's bytes the text lies in)
 // until the run ends.

@@ -31,6 +31,10 @@ void text_arena::take_over(text_arena&& other) {
     return;
   }
   index_.insert(index_.end(), other.index_.begin(), other.index_.end());
+  take_over_storage(std::move(other));
+}
+
+void text_arena::take_over_storage(text_arena&& other) {
   // The newest block keeps its free tail, so later appends go on using it.
   blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
                  std::make_move_iterator(other.blocks_.end()));

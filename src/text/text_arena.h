@@ -60,9 +60,10 @@ class text_arena {
 
   // Appends every text of `other`, in order, taking over its storage.
   void take_over(text_arena&& other);
-  // Makes room for `count` texts in all, so that appending or taking over
-  // that many grows the index once.
-  void reserve_texts(std::size_t count) { index_.reserve(count); }
+  // Takes over the storage of `other` (its blocks and the owners it keeps
+  // alive) without its texts: for texts whose places were copied into this
+  // arena's slots.
+  void take_over_storage(text_arena&& other);
 
   std::size_t size() const { return index_.size(); }
   bool empty() const { return index_.empty(); }

@@ -53,6 +53,17 @@ struct walk_engine::scratch final : subdirectory_sink {
   // allocates.
   std::vector<listing*> unqueued;
 
+  // Gives back the room a big directory made the buffers grow to: a thread
+  // that listed a directory of 300,000 subdirectories would otherwise keep
+  // 10 MB for the rest of the walk, and several threads list such
+  // directories side by side.
+  void trim() {
+    constexpr std::size_t kept_children = 1024;
+    if (children.capacity() <= kept_children) return;
+    std::vector<child>().swap(children);
+    std::vector<char>().swap(names);
+  }
+
   void subdirectory(std::string_view name, bool enter, const void* marks) override {
     if (name.empty() || name.front() == '.') return;
     children.push_back({names.size(), static_cast<std::uint32_t>(name.size()), enter, marks});
@@ -440,6 +451,7 @@ listing* walk_engine::list_now(node* n, scratch& s) {
       return nullptr;
     }
     n->result = make_listing(dir.dir, n, s);
+    s.trim();
   } catch (const std::bad_alloc&) {
     // Kept in the node like any other failure, so that the walk ends with
     // 1002 where the sequential walk would have run out, whichever thread

@@ -78,13 +78,17 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     EXPECT_EQ(std::string_view(r.command_line).substr(start, std::strlen(r.search_text)),
               r.search_text);
 
-    const auto& dirs = store.records(record_kind::directories);
+    // A run that searches keeps only the lines that match, as its matches.
+    const bool searched = r.expected == load && *r.search_text != '\0';
+    const auto& dirs = store.records(searched ? record_kind::found : record_kind::directories);
+    if (searched) {
+      EXPECT_TRUE(store.records(record_kind::directories).empty());
+    }
     const std::string root = std::string(1, r.drive) + ":\\";
     ASSERT_FALSE(dirs.empty());
     EXPECT_EQ(logged(pc.dos, "read " + list), r.expected == load);
     EXPECT_EQ(logged(pc.dos, "search " + root + "*.*"), r.expected != load);
     EXPECT_EQ(logged(pc.dos, "create " + list), r.expected == walk_and_save);
-    // A run that searches keeps only the lines that match.
     const char* first_loaded = *r.search_text == '\0' ? "C:\\FROMFILE" : "C:\\FROMFILE\\C:\\DOS /R";
     EXPECT_EQ(dirs[0], r.expected == load ? first_loaded : root);
     if (r.expected == load) {
