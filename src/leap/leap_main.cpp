@@ -29,8 +29,7 @@ std::string search_text_of(platform& p, record_store& store, const std::string& 
 
 void leap_main(platform& p, record_store& store, std::string* changing_to,
                const std::optional<std::string_view>& literal_text) {
-  const std::string typed_line =
-      literal_text ? std::string(*literal_text) : p.proc.command_line();
+  const std::string typed_line = literal_text ? std::string(*literal_text) : p.proc.command_line();
   const std::string command_line = p.chars.to_upper(typed_line);
   const program_location_info location = p.proc.program_location();
   store.append_record(record_kind::path, location.list_folder);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <set>
 #include <new>
+#include <set>
 
 #include "error/run_error.h"
 #include "posix/errors/system_error.h"
