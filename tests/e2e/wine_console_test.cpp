@@ -261,7 +261,10 @@ TEST_F(WineConsole, UpdateAndListServeScriptsAsOnPosix) {
 TEST_F(WineConsole, AfterTheEndOfOptionsASlashRrIsText) {
   {
     auto t = start("-- unique/rr");
-    EXPECT_EQ(t->wait_exit(kFirstStart), 7002 % 256) << t->screen_text();
+    // No list yet: 7002, or 7003 while no test of this prefix has made the
+    // list folder.
+    const int status = t->wait_exit(kFirstStart);
+    EXPECT_TRUE(status == 7002 % 256 || status == 7003 % 256) << status << t->screen_text();
     std::error_code ignored;
     EXPECT_FALSE(std::filesystem::exists(drive_.list_file(), ignored)) << drive_.list_file();
   }
