@@ -8,9 +8,12 @@
 // made with. Two ways of opening a directory are asked for:
 //
 // - below an open parent (open_below): POSIX's openat, one step of a path
-//   lookup, no limit on the length of a path. The engine keeps a parent open
-//   while its subdirectories are opened, as many as plan() allows, and beyond
-//   that opens a directory name by name from the root's handle.
+//   lookup, no limit on the length of a path. Each thread keeps a few
+//   parents open while their subdirectories are opened, its share of what
+//   plan() allows, and beyond that opens a directory name by name from the
+//   nearest one above it, or from the root's handle. A handle is used only
+//   on the thread that opened it, but for the root's, opened before any
+//   worker starts.
 // - by its whole path (open_path): for the root, and for every directory
 //   when plan() says whole_paths (Windows, which has no openat: there
 //   open_path may start FindFirstFileExW and read() carry on with
@@ -66,6 +69,13 @@ class directory_reader {
 
   virtual ~directory_reader() = default;
 
+  // Called first on each listing thread besides the walker, before it opens
+  // anything. POSIX: the thread blocks signals (they go to the program's
+  // own threads), and on Linux takes a copy of the descriptor table for
+  // itself, so that its opens and closes do not take the lock of the table
+  // every other thread shares.
+  virtual void begin_listing_thread() {}
+
   // The threads and open directories for a walk that asks for `workers`
   // listing threads besides the walker.
   virtual handle_plan plan(int workers) = 0;
@@ -80,6 +90,11 @@ class directory_reader {
   // following it if it is a symbolic link. Only called when plan() does not
   // say whole_paths.
   virtual opened open_below(handle parent, const char* name) = 0;
+  // Opens `names` (NUL-terminated: several names, each after separator())
+  // below the open directory `parent` in one call, as open_below would open
+  // them one at a time: no symbolic link followed on the way. {no_handle, 0}
+  // when the reader cannot (the engine then opens them one at a time).
+  virtual opened open_below_path(handle, const char*) { return {}; }
   // Reads the subdirectories of the open directory `dir` into `sink`;
   // `marks` is what was given with it. Returns 0, or the code of a read that
   // failed (the subdirectories before it were handed on).

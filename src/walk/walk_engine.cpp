@@ -22,10 +22,8 @@ struct listing {
   // look at it or at a node in it (a listing's owner and the owner's
   // ancestors stay where they are as long as the listing does).
   std::atomic<int> refs;
-  // Children not yet opened through `dir`; the last one to be opened closes it.
-  std::atomic<int> unopened;
-  handle dir;  // the directory itself, or no_handle: its children are opened otherwise
   std::uint32_t count;
+  std::uint32_t openable;        // children to be entered
   node* owner;                   // the directory whose subdirectories these are
   listing* up;                   // the listing holding `owner` (null for the root's)
   std::uint32_t next_unstarted;  // the first child not handed out; guarded by mutex_
@@ -47,6 +45,18 @@ struct walk_engine::scratch final : subdirectory_sink {
   std::vector<char> names;
   std::vector<child> children;
   std::vector<const node*> chain;
+  std::string path;  // of a chain opened in one call
+  // Directories this thread keeps open for their subdirectories, the one
+  // used last at the back: the listing of each (a reference on it keeps
+  // its owner where it is, so that no other node can take its address) and
+  // the handle, which means that directory on this thread only (a worker
+  // may have a descriptor table of its own). At most `most_held`.
+  struct held_dir {
+    listing* l;
+    handle dir;
+  };
+  std::vector<held_dir> held;
+  std::size_t most_held = 0;
   // A worker's listings that are not pending yet: made pending together, with
   // one taking of the lock, when its slice is done (or at once when some
   // worker has nothing to do). Its room is reserved, so keeping one never
@@ -115,9 +125,13 @@ walk_engine::walk_engine(std::string root, walk_options options,
   // to; it starts with the usual number.
   const int most = options_.workers > 0 ? std::max(options_.workers, options_.most_workers) : 0;
   const handle_plan plan = reader_->plan(most);
-  parents_budget_ = plan.parents;
   whole_paths_ = plan.whole_paths;
   readers_ = plan.workers + 1;
+  // Each thread keeps its share of the parents' handles, and a few at most:
+  // the search through them is linear.
+  constexpr int most_held = 16;
+  held_per_thread_ = whole_paths_ ? 0 : std::clamp(plan.parents / readers_, 0, most_held);
+  keep_room_for_held(*walker_scratch_);
   const int first = std::min(options_.workers, plan.workers);
   more_workers_ = plan.workers - first;
   if (!whole_paths_) {
@@ -164,6 +178,7 @@ walk_engine::~walk_engine() {
   for (std::thread& worker : workers_) worker.join();
   for (listing* l : pending_) release(l);
   pending_.clear();
+  drop_held(*walker_scratch_);
   free_everything();
   if (root_handle_ != directory_reader::no_handle) reader_->close(root_handle_);
 }
@@ -184,7 +199,6 @@ void walk_engine::free_everything() {
       if (child->result != nullptr) at = child;
       continue;
     }
-    if (l->dir != directory_reader::no_handle && l->unopened.load() > 0) reader_->close(l->dir);
     ::operator delete(l);
     at->result = nullptr;
     at = at->parent;
@@ -213,19 +227,33 @@ void walk_engine::publish(node* n) {
   }
 }
 
+void walk_engine::keep_room_for_held(scratch& s) const {
+  try {
+    s.held.reserve(static_cast<std::size_t>(held_per_thread_));
+    s.most_held = static_cast<std::size_t>(held_per_thread_);
+  } catch (const std::bad_alloc&) {
+    // Every directory is then opened from the root.
+  }
+}
+
 void walk_engine::work() {
+  // Before it opens anything: from here on, a handle this thread opens may
+  // mean nothing on any other.
+  reader_->begin_listing_thread();
   scratch s;
   try {
     s.unqueued.reserve(max_slice);
   } catch (const std::bad_alloc&) {
     // Every listing is then made pending at once.
   }
+  keep_room_for_held(s);
   slice taken;
   while (wait_for_slice(taken, s)) {
     list_slice(taken, s);
     release(taken.block);
   }
   for (listing* l : s.unqueued) release(l);
+  drop_held(s);
 }
 
 bool walk_engine::work_to_take() const {
@@ -435,7 +463,15 @@ listing* walk_engine::list(node* n, scratch& s) {
 }
 
 listing* walk_engine::list_now(node* n, scratch& s) {
-  const opened dir = open_directory(n, s);
+  opened dir;
+  try {
+    dir = open_directory(n, s);
+  } catch (const std::bad_alloc&) {
+    // The chain of names to open, or the whole path, found no room; nothing
+    // was opened yet.
+    n->error = out_of_memory;
+    return nullptr;
+  }
   if (dir.error != 0) {
     if (!reader_->stored_not_walked(dir.error)) n->error = dir.error;
     return nullptr;
@@ -450,8 +486,13 @@ listing* walk_engine::list_now(node* n, scratch& s) {
       if (!reader_->stored_not_walked(err)) n->error = err;
       return nullptr;
     }
-    n->result = make_listing(dir.dir, n, s);
+    n->result = make_listing(n, s);
     s.trim();
+    // Kept open on this thread for its subdirectories, which are mostly
+    // listed by the thread that listed it.
+    if (n->result == nullptr || n->result->openable == 0 || whole_paths_ ||
+        !hold(n->result, dir.dir, s))
+      reader_->close(dir.dir);
   } catch (const std::bad_alloc&) {
     // Kept in the node like any other failure, so that the walk ends with
     // 1002 where the sequential walk would have run out, whichever thread
@@ -469,8 +510,7 @@ listing* walk_engine::list_now(node* n, scratch& s) {
   }
   // Decided before n is published: from then on the walker may free a listing
   // that has nothing to queue.
-  return n->result != nullptr && n->result->unopened.load(std::memory_order_relaxed) > 0 ? n->result
-                                                                                         : nullptr;
+  return n->result != nullptr && n->result->openable > 0 ? n->result : nullptr;
 }
 
 opened walk_engine::open_directory(node* n, scratch& s) {
@@ -481,37 +521,101 @@ opened walk_engine::open_directory(node* n, scratch& s) {
     if (root_error_ != 0) return {.error = root_error_};
     return reader_->open_path(root_path_);
   }
-  listing* parent = n->parent->result;
-  if (parent->dir == directory_reader::no_handle) return open_by_chain(n, s);
-  const opened dir = reader_->open_below(parent->dir, n->name);
-  if (parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    reader_->close(parent->dir);
-    open_parents_.fetch_sub(1);
+  node* const parent = n->parent;
+  handle from = held_handle(parent, s);
+  bool close_from = false;
+  if (from == directory_reader::no_handle) {
+    const opened up = open_by_chain(parent, s);
+    if (up.error != 0) return up;
+    from = up.dir;
+    // Kept for the parent's other subdirectories, which this thread mostly
+    // lists next (a slice is a run of siblings).
+    close_from = from != root_handle_ && !hold(parent->result, from, s);
   }
+  const opened dir = reader_->open_below(from, n->name);
+  if (close_from) reader_->close(from);
   return dir;
 }
 
-// With too many parents' handles open, a directory is opened one name at a
-// time from the root: slower, but with two handles and no path length limit.
-opened walk_engine::open_by_chain(node* n, scratch& s) {
+// The handle of `n`'s directory when this thread holds it open (the root's
+// always is), made the one used last; or no_handle.
+handle walk_engine::held_handle(const node* n, scratch& s) const {
+  if (n->parent == nullptr) return root_handle_;
+  for (std::size_t i = s.held.size(); i-- > 0;) {
+    if (s.held[i].l->owner != n) continue;
+    const scratch::held_dir found = s.held[i];
+    s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
+    s.held.push_back(found);
+    return found.dir;
+  }
+  return directory_reader::no_handle;
+}
+
+// Keeps `dir`, the directory whose subdirectories `l` holds, open on this
+// thread, in place of the one used longest ago when all the room is taken;
+// false when there is no room at all.
+bool walk_engine::hold(listing* l, handle dir, scratch& s) {
+  if (s.most_held == 0) return false;
+  // Those nothing can need any more go first: only the reference kept here
+  // is left, so every subdirectory was walked and none is being listed.
+  for (std::size_t i = s.held.size(); i-- > 0;) {
+    if (s.held[i].l->refs.load(std::memory_order_acquire) != 1) continue;
+    drop_held_at(i, s);
+  }
+  if (s.held.size() == s.most_held) drop_held_at(0, s);
+  l->refs.fetch_add(1, std::memory_order_relaxed);
+  s.held.push_back({l, dir});
+  return true;
+}
+
+void walk_engine::drop_held_at(std::size_t i, scratch& s) {
+  const scratch::held_dir gone = s.held[i];
+  s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
+  reader_->close(gone.dir);
+  release(gone.l);
+}
+
+void walk_engine::drop_held(scratch& s) {
+  while (!s.held.empty()) drop_held_at(s.held.size() - 1, s);
+}
+
+// Opens `n` one name at a time from the nearest directory above it that
+// this thread holds open (at worst the root): one path lookup step each, two
+// handles at most, and no limit on the length of a path.
+opened walk_engine::open_by_chain(const node* n, scratch& s) {
   s.chain.clear();
-  for (const node* at = n; at->parent != nullptr; at = at->parent) s.chain.push_back(at);
-  handle dir = root_handle_;
+  handle dir = directory_reader::no_handle;
+  for (const node* at = n; dir == directory_reader::no_handle; at = at->parent) {
+    dir = held_handle(at, s);
+    if (dir != directory_reader::no_handle) break;
+    if (at->parent == nullptr) return {.error = root_error_};  // no root handle
+    s.chain.push_back(at);
+  }
+  const handle start = dir;
+  // A long way down goes in one call where the reader can: the system then
+  // looks the names up without a call for each.
+  constexpr std::size_t in_one_call = 3;
+  if (s.chain.size() >= in_one_call) {
+    s.path.clear();
+    for (auto at = s.chain.rbegin(); at != s.chain.rend(); ++at) {
+      if (!s.path.empty()) s.path += reader_->separator();
+      s.path.append((*at)->name, (*at)->name_size);
+    }
+    const opened whole = reader_->open_below_path(start, s.path.c_str());
+    if (whole.dir != directory_reader::no_handle || whole.error != 0) return whole;
+  }
   for (auto at = s.chain.rbegin(); at != s.chain.rend(); ++at) {
     const opened next = reader_->open_below(dir, (*at)->name);
-    if (dir != root_handle_) reader_->close(dir);
+    if (dir != start) reader_->close(dir);
     if (next.error != 0) return next;
     dir = next.dir;
   }
   return {.dir = dir};
 }
 
-listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
+listing* walk_engine::make_listing(node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
-  if (count == 0) {
-    reader_->close(dir);
-    return nullptr;
-  }
+  if (count == 0) return nullptr;
   const std::size_t nodes_bytes = sizeof(listing) + count * sizeof(node);
   auto* l = new (::operator new(nodes_bytes + s.names.size())) listing{};
   char* names = reinterpret_cast<char*>(l) + nodes_bytes;
@@ -549,14 +653,7 @@ listing* walk_engine::make_listing(handle dir, node* n, scratch& s) {
   if (l->up != nullptr) l->up->refs.fetch_add(1, std::memory_order_relaxed);
   l->next_unstarted = 0;
   l->refs.store(1 + (readers_ > 1 && openable > 0 ? 1 : 0), std::memory_order_relaxed);
-  l->unopened.store(openable, std::memory_order_relaxed);
-  l->dir = directory_reader::no_handle;
-  if (openable > 0 && !whole_paths_ && open_parents_.fetch_add(1) < parents_budget_) {
-    l->dir = dir;
-  } else {
-    if (openable > 0 && !whole_paths_) open_parents_.fetch_sub(1);
-    reader_->close(dir);
-  }
+  l->openable = static_cast<std::uint32_t>(openable);
   return l;
 }
 

@@ -21,11 +21,16 @@
 //
 // Opening and reading one directory is the platform's directory_reader.
 // Where it can, a directory is opened below its parent's open handle (one
-// path lookup step, no limit on the length of a path); a parent stays open
-// until its last subdirectory has been opened, as many parents at once as
-// the reader's plan allows, and beyond that a directory is opened name by
-// name from the root. A reader that opens by whole paths only (or a plan
-// with no handle to spare) gets every directory by its whole path. Names
+// path lookup step, no limit on the length of a path). A handle never passes
+// from one thread to another (a worker may have a descriptor table of its
+// own, where the same number means another file): each thread keeps open a
+// few of the directories it listed or opened the subdirectories of, the ones
+// used last, its share of what the reader's plan allows, and opens any other
+// parent name by name from the nearest of those above it, or from the root's
+// handle, which every thread has. A slice is a run of siblings, so its
+// parent is opened once for all of it. A reader that opens by whole paths
+// only (or a plan with no handle to spare) gets every directory by its
+// whole path. Names
 // beginning with "." are never listed (the walk skips them), and a
 // subdirectory the reader says not to enter is listed but never entered.
 #pragma once
@@ -155,8 +160,13 @@ class walk_engine {
   listing* list_now(node* n, scratch& s);
   void publish(node* n);
   directory_reader::opened open_directory(node* n, scratch& s);
-  directory_reader::opened open_by_chain(node* n, scratch& s);
-  listing* make_listing(directory_reader::handle dir, node* n, scratch& s);
+  directory_reader::opened open_by_chain(const node* n, scratch& s);
+  directory_reader::handle held_handle(const node* n, scratch& s) const;
+  bool hold(listing* l, directory_reader::handle dir, scratch& s);
+  void drop_held_at(std::size_t i, scratch& s);
+  void drop_held(scratch& s);
+  void keep_room_for_held(scratch& s) const;
+  listing* make_listing(node* n, scratch& s);
   bool too_far_ahead() const;
   void release(listing* l);
   void free_everything();
@@ -168,7 +178,7 @@ class walk_engine {
   // Kept for the directories that cannot be opened below their parent.
   directory_reader::handle root_handle_ = directory_reader::no_handle;
   int root_error_ = 0;
-  int parents_budget_ = 0;    // parents' handles that may stay open at once
+  int held_per_thread_ = 0;   // parents' handles each thread may keep open
   bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
   int readers_ = 1;           // the walker and the workers it was planned with, at most
   // Workers the plan leaves room for beyond those running; guarded by mutex_
@@ -176,7 +186,6 @@ class walk_engine {
   std::atomic<int> more_workers_{0};
   std::atomic<int> running_readers_{1};  // the walker and the workers started
 
-  std::atomic<int> open_parents_{0};
   std::atomic<std::int64_t> listed_{0};
   std::atomic<std::int64_t> reached_{0};
   std::atomic<int> paused_{0};

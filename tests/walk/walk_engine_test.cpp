@@ -63,6 +63,16 @@ struct handle_table {
   directory_reader::handle next = 1;
   std::size_t most_open = 0;
   std::set<std::thread::id> readers;  // the threads that read a slowed-down directory
+  // The thread that opened each open handle but the first (the root's,
+  // which every thread may use), and how often one was used on another: a
+  // worker's descriptor may mean another file on any other thread.
+  std::map<directory_reader::handle, std::thread::id> opener;
+  int used_elsewhere = 0;
+
+  void use(directory_reader::handle dir) {
+    const auto at = opener.find(dir);
+    if (at != opener.end() && at->second != std::this_thread::get_id()) ++used_elsewhere;
+  }
 };
 
 class memory_reader final : public directory_reader {
@@ -105,6 +115,8 @@ class memory_reader final : public directory_reader {
   }
   void close(handle dir) override {
     std::lock_guard lock(handles_->mutex);
+    handles_->use(dir);
+    handles_->opener.erase(dir);
     if (handles_->open.erase(dir) != 1) throw std::logic_error("closed twice");
   }
   bool stored_not_walked(int error) const override { return error == 2; }
@@ -118,11 +130,13 @@ class memory_reader final : public directory_reader {
     std::lock_guard lock(handles_->mutex);
     const handle dir = handles_->next++;
     handles_->open[dir] = path;
+    if (dir != 1) handles_->opener[dir] = std::this_thread::get_id();
     handles_->most_open = std::max(handles_->most_open, handles_->open.size());
     return {.dir = dir};
   }
   std::string path_of(handle dir) {
     std::lock_guard lock(handles_->mutex);
+    handles_->use(dir);
     return handles_->open.at(dir);
   }
 
@@ -199,9 +213,10 @@ TEST(WalkEngine, EndsEveryKindOfFailureWhereTheSequentialWalkMeetsIt) {
 }
 
 // Every handle opened is given back, whether the walk ends or stops at a
-// failure, and no more parents stay open than the plan allows (besides the
+// failure, no more parents stay open than the plan allows (besides the
 // root's, each thread the walk may grow to holds at most the directory it
-// reads and the one it opens that from).
+// reads and the one it opens that from), and none but the root's is used on
+// a thread other than the one that opened it.
 TEST(WalkEngine, GivesBackEveryHandleAndKeepsParentsWithinThePlan) {
   const tree_map tree = make_tree(3000);
   std::vector<std::string> whole;
@@ -218,6 +233,7 @@ TEST(WalkEngine, GivesBackEveryHandleAndKeepsParentsWithinThePlan) {
       EXPECT_EQ(got.error, how == failure::none ? 0 : 7005);
       EXPECT_TRUE(handles->open.empty()) << handles->open.size() << " left open";
       EXPECT_LE(handles->most_open, static_cast<std::size_t>(1 + parents + 2 * (most_workers + 1)));
+      EXPECT_EQ(handles->used_elsewhere, 0);
     }
   }
 }

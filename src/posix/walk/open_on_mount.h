@@ -33,6 +33,14 @@ bool on_mount(int fd, const std::optional<mount_identity>& walked);
 // open_below_then_compare does the work.
 int open_below_on_mount(int parent, const char* name, const std::optional<mount_identity>& walked);
 
+// Opens the directory at the relative `path` (several names) below the open
+// directory `parent` in one call, with no symbolic link followed and no
+// mount crossed anywhere on it: the descriptor, minus the errno, or
+// cannot_open_path_below where the system has no such call (macOS, Linux
+// before 5.6); the caller then opens one name at a time.
+inline constexpr int cannot_open_path_below = -(1 << 30);
+int open_path_below_on_mount(int parent, const char* path);
+
 // The same with openat, and the mount of what was opened compared with
 // `walked` after: for kernels without openat2 (before 5.6), a sandbox that
 // forbids it, and macOS.

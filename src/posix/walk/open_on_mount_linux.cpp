@@ -33,6 +33,18 @@ std::optional<mount_identity> mount_of(int fd) {
   return mount_identity{.device = plain.st_dev};
 }
 
+int open_path_below_on_mount(int parent, const char* path) {
+  if (no_openat2.load(std::memory_order_relaxed)) return cannot_open_path_below;
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+  const long fd = ::syscall(SYS_openat2, parent, path, &how, sizeof how);
+  if (fd >= 0) return static_cast<int>(fd);
+  if (errno == ENOSYS) no_openat2.store(true, std::memory_order_relaxed);
+  if (errno == ENOSYS || errno == EPERM) return cannot_open_path_below;
+  return -errno;
+}
+
 int open_below_on_mount(int parent, const char* name, const std::optional<mount_identity>& walked) {
   if (!no_openat2.load(std::memory_order_relaxed)) {
     open_how how{};

@@ -12,6 +12,8 @@ std::optional<mount_identity> mount_of(int fd) {
   return mount_identity{.device = info.st_dev};
 }
 
+int open_path_below_on_mount(int, const char*) { return cannot_open_path_below; }
+
 int open_below_on_mount(int parent, const char* name, const std::optional<mount_identity>& walked) {
   return open_below_then_compare(parent, name, walked);
 }

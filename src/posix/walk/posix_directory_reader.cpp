@@ -12,6 +12,7 @@
 #include "posix/mounts/mount_table.h"
 #include "posix/walk/descriptor_plan.h"
 #include "posix/walk/directory_entries.h"
+#include "posix/walk/listing_thread.h"
 
 namespace leap::posix {
 
@@ -72,6 +73,8 @@ posix_directory_reader::posix_directory_reader(const std::string& root)
   ::close(fd);
 }
 
+void posix_directory_reader::begin_listing_thread() { prepare_listing_thread(); }
+
 handle_plan posix_directory_reader::plan(int workers) {
   return plan_descriptors(spare_descriptors(), workers);
 }
@@ -93,6 +96,13 @@ directory_reader::opened posix_directory_reader::open_path(const std::string& pa
 
 directory_reader::opened posix_directory_reader::open_below(handle parent, const char* name) {
   const int fd = open_below_on_mount(fd_of(parent), name, root_mount_);
+  if (fd < 0) return {.error = -fd};
+  return {.dir = fd};
+}
+
+directory_reader::opened posix_directory_reader::open_below_path(handle parent, const char* names) {
+  const int fd = open_path_below_on_mount(fd_of(parent), names);
+  if (fd == cannot_open_path_below) return {};
   if (fd < 0) return {.error = -fd};
   return {.dir = fd};
 }

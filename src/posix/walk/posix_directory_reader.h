@@ -3,8 +3,10 @@
 // their entries read with getdents64 on Linux and readdir on macOS
 // (directory_entries.h), the type of an entry from the entry itself (lstat
 // only where the file system leaves it unknown), the mount points known from
-// the mount table before the walk starts stored without being opened, and
-// the descriptors shared out as descriptor_plan.h says.
+// the mount table before the walk starts stored without being opened, the
+// descriptors shared out as descriptor_plan.h says, and each listing thread
+// with a descriptor table of its own where the system allows
+// (listing_thread.h).
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +27,7 @@ class posix_directory_reader : public directory_reader {
   // For the walk of `root` (the path the walk gives back for it).
   explicit posix_directory_reader(const std::string& root);
 
+  void begin_listing_thread() override;
   handle_plan plan(int workers) override;
   char separator() const override { return '/'; }
   const void* root_marks() const override {
@@ -32,6 +35,7 @@ class posix_directory_reader : public directory_reader {
   }
   opened open_path(const std::string& path) override;
   opened open_below(handle parent, const char* name) override;
+  opened open_below_path(handle parent, const char* names) override;
   int read(handle dir, const void* marks, std::vector<char>& buffer,
            subdirectory_sink& sink) override;
   void close(handle dir) override;

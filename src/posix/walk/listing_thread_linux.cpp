@@ -1,0 +1,18 @@
+// Linux: unshare(CLONE_FILES) gives the calling thread alone a copy of the
+// descriptor table.
+#include <sched.h>
+#include <signal.h>
+
+#include "posix/walk/listing_thread.h"
+
+namespace leap::posix {
+
+void prepare_listing_thread() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  // A sandbox may forbid it: the thread then shares the table, only slower.
+  (void)unshare(CLONE_FILES);
+}
+
+}  // namespace leap::posix
