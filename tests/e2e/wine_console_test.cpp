@@ -263,7 +263,7 @@ TEST_F(WineConsole, AfterTheEndOfOptionsASlashRrIsText) {
     auto t = start("-- unique/rr");
     // No list yet: 7002, or 7003 while no test of this prefix has made the
     // list folder.
-    const int status = t->wait_exit(kFirstStart);
+    const int status = t->wait_exit(kFirstStart).value_or(-1);
     EXPECT_TRUE(status == 7002 % 256 || status == 7003 % 256) << status << t->screen_text();
     std::error_code ignored;
     EXPECT_FALSE(std::filesystem::exists(drive_.list_file(), ignored)) << drive_.list_file();
