@@ -10,9 +10,6 @@
 
 namespace leap::test_support {
 
-namespace {
-
-// The folder of leap.exe: the build's top folder, above the tests' own.
 std::wstring program_folder() {
   std::vector<wchar_t> name(32768);
   const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
@@ -21,6 +18,8 @@ std::wstring program_folder() {
   path.erase(path.rfind(L'\\'));
   return path;
 }
+
+namespace {
 
 // The test's own environment with LOCALAPPDATA and PATH replaced.
 std::wstring environment_for(const std::string& local_app_data, const std::wstring& path) {

@@ -10,6 +10,10 @@
 
 namespace leap::test_support {
 
+// The folder of the leap.exe under test: the build's top folder, above the
+// tests' own.
+std::wstring program_folder();
+
 struct program_result {
   unsigned long status = 255;
   std::string out;  // standard output, as written

@@ -8,21 +8,14 @@
 #include <vector>
 
 #include "support/lists/list_file_line.h"
+#include "support/win32/listed_folder.h"
 #include "support/win32/temp_folder.h"
 #include "win32/text/wide_text.h"
 
 namespace leap::win32 {
 namespace {
 
-// leap.exe: in the build's top folder, above the tests' own.
-std::wstring program() {
-  std::vector<wchar_t> name(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-  std::wstring path(name.data(), length);
-  path.erase(path.rfind(L'\\'));
-  path.erase(path.rfind(L'\\'));
-  return path + L"\\leap.exe";
-}
+std::wstring program() { return test_support::program_folder() + L"\\leap.exe"; }
 
 // Runs leap.exe with `tail` in `folder`, its list folder below `lists`, and
 // gives what it wrote on standard error.
