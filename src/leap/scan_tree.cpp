@@ -72,11 +72,48 @@ std::string shortened(std::string_view path, const charset& chars) {
 
 namespace {
 
+// The walk's progress line, "Searching.." and the directory just reached,
+// written for every directory the device would show it for. A terminal
+// shows one every few milliseconds and replaces the others unseen, so those
+// are not even made; the newest is written when the walk ends, so that the
+// line left is the last directory's, as if every one had been written.
+class progress_line {
+ public:
+  explicit progress_line(platform& p) : p_(p) {}
+
+  void reached(const std::string& path) {
+    if (!p_.screen.progress_line_due()) {
+      newest_.assign(path);
+      behind_ = true;
+      return;
+    }
+    behind_ = false;
+    write(path);
+  }
+
+  void walk_ended() {
+    if (behind_) write(newest_);
+    behind_ = false;
+  }
+
+ private:
+  void write(std::string_view path) {
+    // A name holding a line end or an escape sequence must neither break
+    // the line nor drive the terminal.
+    p_.screen.write_formatted("Searching..%-65s\r", {terminal_safe(path, p_.chars, shown_)});
+  }
+
+  platform& p_;
+  std::string shown_;   // reused for the text made safe
+  std::string newest_;  // the newest path not written
+  bool behind_ = false;
+};
+
 // The walk of a drive into `store`, `after_record` called after each record
 // is appended; then the hint of what it left out.
-void walk_drive_into(platform& p, record_store& store, const std::string& designator,
-                     const std::function<void(const std::string&)>& after_record) {
-  const walk_summary summary = walk_tree(
+walk_summary walk_drive_into(platform& p, record_store& store, const std::string& designator,
+                             const std::function<void(const std::string&)>& after_record) {
+  return walk_tree(
       p.fs.walk_drive(designator), designator,
       [&](std::string_view dir, std::string_view name) { return p.fs.join_path(dir, name); },
       {p.fs.longest_path(), p.fs.path_length()},
@@ -84,21 +121,28 @@ void walk_drive_into(platform& p, record_store& store, const std::string& design
         store.append_record(record_kind::directories, sub);
         after_record(sub);
       });
-  report_left_out(p, summary);
 }
 
 }  // namespace
 
 void scan_tree(platform& p, record_store& store, const std::string& designator) {
-  walk_drive_into(p, store, designator, [&, shown = std::string()](const std::string& sub) mutable {
-    // A name holding a line end or an escape sequence must neither break
-    // the line nor drive the terminal.
-    p.screen.write_formatted("Searching..%-65s\r", {terminal_safe(sub, p.chars, shown)});
-  });
+  progress_line progress(p);
+  walk_summary summary;
+  try {
+    summary = walk_drive_into(p, store, designator,
+                              [&](const std::string& sub) { progress.reached(sub); });
+  } catch (...) {
+    // A walk that fails leaves the line of the last directory it reached
+    // above the error report, as it does when every line is written.
+    progress.walk_ended();
+    throw;
+  }
+  progress.walk_ended();
+  report_left_out(p, summary);
 }
 
 void scan_tree_without_progress(platform& p, record_store& store, const std::string& designator) {
-  walk_drive_into(p, store, designator, [](const std::string&) {});
+  report_left_out(p, walk_drive_into(p, store, designator, [](const std::string&) {}));
 }
 
 void report_left_out(platform& p, const walk_summary& summary) {

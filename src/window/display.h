@@ -85,6 +85,12 @@ class display {
   // The report of a run-time error, after every window has ended: its own
   // line ends, and a message already made safe (text/terminal_safe.h).
   virtual void write_report(std::string_view text) = 0;
+  // Whether a progress line written inline now would be seen: false while
+  // the device holds inline text back and the next progress line would
+  // replace this one before anything is sent (a terminal coalesces them),
+  // so that a walk need not even make the line. The newest line written
+  // is always the one shown at the end.
+  virtual bool progress_line_due() { return true; }
   // Sends any inline text the device still holds back (a terminal coalesces
   // it), so that what the program writes elsewhere next comes after it.
   virtual void flush() = 0;

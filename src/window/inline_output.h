@@ -60,6 +60,11 @@ class inline_output {
 
   // `columns` is the width at which the terminal wraps (unused without one).
   void write(std::string_view text, int columns, clock::time_point now = clock::now());
+  // Whether a progress line written at `now` would be sent before the next
+  // one replaced it: the interval since the last sending is over.
+  bool progress_due(clock::time_point now = clock::now()) const {
+    return now - last_sent_ >= kInterval;
+  }
   // Sends whatever is pending, the newest progress line included.
   void flush();
   // Flushes and clears a progress line left standing on a terminal; whether

@@ -68,6 +68,12 @@ class window_layer {
   // cells and keeps a longer text whole. "%%" is a "%".
   void write_formatted(std::string_view format, std::initializer_list<std::string_view> args);
 
+  // Whether a progress line written now ("...\r" with no window open)
+  // would be seen: always on a readable screen, which shows every line;
+  // on a terminal only when the next would not replace it unseen. A walk
+  // that skips the lines not due writes the newest one when it ends.
+  bool progress_line_due();
+
   // Puts on the device all text written so far: call it before writing to
   // standard output or standard error, so that the screen reads in order.
   void flush();

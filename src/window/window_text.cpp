@@ -162,6 +162,11 @@ void window_layer::write_formatted(std::string_view format,
   write_text(formatted_);
 }
 
+bool window_layer::progress_line_due() {
+  if (!windows_.empty() || device_.base_screen() != nullptr) return true;
+  return device_.progress_line_due();
+}
+
 void window_layer::flush() { device_.flush(); }
 
 void window_layer::write_error_report(std::string_view title, std::string_view message) {

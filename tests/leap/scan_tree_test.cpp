@@ -12,6 +12,7 @@
 #include "support/errors/expect_run_error.h"
 #include "support/pc/simulated_pc.h"
 #include "text/utf8_charset.h"
+#include "window/window_layer.h"
 
 namespace leap {
 namespace {
@@ -98,6 +99,38 @@ TEST(ScanTree, WritesAPathLongerThanTheFieldWhole) {
   scan_tree(pc.p, store, "C:");
   EXPECT_EQ(pc.display.row_text(0), "Searching.." + path + "xxx");
   EXPECT_EQ(pc.display.cursor(), (position{0, 0}));
+}
+
+// A terminal's screen under the PC's walk: nothing to read back, text
+// written inline, and a progress line due only at every third directory,
+// as a terminal that sends one every few milliseconds has it.
+class coalescing_display final : public pc::sim_display {
+ public:
+  screen_cells* base_screen() override { return nullptr; }
+  void write_inline(std::string_view text) override { written.emplace_back(text); }
+  bool progress_line_due() override { return asked++ % 3 == 0; }
+
+  std::vector<std::string> written;
+  int asked = 0;
+};
+
+TEST(ScanTree, MakesOnlyTheProgressLinesThatAreDueAndTheLastOne) {
+  pc::dos_system dos;
+  pc::cp437_charset chars;
+  coalescing_display device;
+  window_layer screen{device};
+  platform p{dos, dos, chars, screen};
+  for (const char* dir : {"C:\\A", "C:\\B", "C:\\C", "C:\\D", "C:\\E"}) dos.add_directory(dir);
+  record_store store;
+  scan_tree(p, store, "C:");
+  EXPECT_EQ(directories(store),
+            (std::vector<std::string>{"C:\\A", "C:\\B", "C:\\C", "C:\\D", "C:\\E"}));
+  const auto line = [](const std::string& path) {
+    return "Searching.." + path + std::string(65 - path.size(), ' ') + "\r";
+  };
+  // A and D were due; E, the last, is written when the walk ends.
+  EXPECT_EQ(device.written,
+            (std::vector<std::string>{line("C:\\A"), line("C:\\D"), line("C:\\E")}));
 }
 
 // "Searching.." and the path take 11 + length columns. Text wraps at the

@@ -35,6 +35,17 @@ TEST_F(InlineOutputTest, OnATerminalEachProgressLineKeepsToItsRow) {
   EXPECT_EQ(sent(), "Searching..D\x1b[K\r\x1b[K\ndone\n") << "the progress line goes first";
 }
 
+TEST_F(InlineOutputTest, AProgressLineIsDueOnlyWhenItWouldBeSent) {
+  for (const inline_style style : {inline_style::ansi, inline_style::no_terminal}) {
+    inline_output out = make(style);
+    EXPECT_TRUE(out.progress_due(start)) << "nothing was sent yet";
+    out.write("Searching..A\r", 80, start);
+    EXPECT_FALSE(out.progress_due(start + inline_output::kInterval / 2))
+        << "the next would replace it unseen";
+    EXPECT_TRUE(out.progress_due(start + inline_output::kInterval));
+  }
+}
+
 TEST_F(InlineOutputTest, OnATerminalAProgressLineIsCutToTheWidth) {
   inline_output out = make(inline_style::ansi);
   out.write("0123456789\r", 10, start);  // as wide as the terminal: it would wrap

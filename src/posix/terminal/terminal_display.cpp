@@ -80,6 +80,7 @@ class terminal_display : public display {
   // inline_output makes the text safe for the terminal itself, a progress
   // line only when it is sent.
   void write_inline(std::string_view text) override { inline_.write(text, columns_); }
+  bool progress_line_due() override { return inline_.progress_due(); }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   void write_inline_at(position at, std::string_view text) override;

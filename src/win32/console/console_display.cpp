@@ -52,6 +52,7 @@ class console_display : public display {
   // inline_output makes the text safe for the console itself, a progress
   // line only when it is sent.
   void write_inline(std::string_view text) override { inline_.write(text, size().cols); }
+  bool progress_line_due() override { return inline_.progress_due(); }
   position inline_cursor() override;
   void move_inline_cursor(position at) override;
   int inline_attr(position at) override;
