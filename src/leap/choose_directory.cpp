@@ -3,6 +3,7 @@
 #include "leap/banner.h"
 #include "leap/directory_list.h"
 #include "leap/hints.h"
+#include "leap/run_on_threads.h"
 #include "menu/list_menu.h"
 #include "text/matching.h"
 
@@ -14,6 +15,39 @@ std::optional<std::string_view> nth_entry(const text_arena& list, int n) {
 }
 
 namespace {
+
+// Below this many directories a thread of its own costs more than matching
+// them.
+constexpr std::size_t kDirectoriesPerThread = std::size_t{1} << 16;
+
+// The directories that `rule` matches, in their order: on several threads
+// for a long list (a walk of a million directories), each matching a run of
+// them.
+std::vector<std::string_view> matching(const text_arena& directories, const matcher& rule) {
+  const std::size_t runs = thread_count_for(directories.size(), kDirectoriesPerThread);
+  struct run_result {
+    std::vector<std::string_view> found;
+    std::exception_ptr failure;
+  };
+  std::vector<run_result> results(runs);
+  run_on_threads(runs, [&](std::size_t i) {
+    const std::size_t from = directories.size() / runs * i;
+    const std::size_t to = i + 1 == runs ? directories.size() : directories.size() / runs * (i + 1);
+    try {
+      for (std::size_t at = from; at < to; ++at) {
+        if (rule.matches(directories[at])) results[i].found.push_back(directories[at]);
+      }
+    } catch (...) {
+      results[i].failure = std::current_exception();  // given to the calling thread
+    }
+  });
+  std::vector<std::string_view> found = std::move(results[0].found);
+  for (run_result& r : results) {
+    if (r.failure) std::rethrow_exception(r.failure);
+    if (&r != &results[0]) found.insert(found.end(), r.found.begin(), r.found.end());
+  }
+  return found;
+}
 
 constexpr std::string_view kMenuTitle = "Select directory or press ESC to cancel";
 
@@ -51,8 +85,8 @@ class chooser {
     if (search_text_.empty()) return;
     p_.screen.write_text("\n");
     const matcher rule(p_.chars, search_text_);
-    for (const std::string_view path : store_.records(record_kind::directories)) {
-      if (rule.matches(path)) store_.append_record_of_store(record_kind::found, path);
+    for (const std::string_view path : matching(store_.records(record_kind::directories), rule)) {
+      store_.append_record_of_store(record_kind::found, path);
     }
   }
 

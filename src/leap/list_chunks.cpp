@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "leap/run_on_threads.h"
+
 namespace leap {
 
 namespace {
@@ -107,28 +109,9 @@ std::size_t lines_in(std::string_view chunk) {
   return lines;
 }
 
-// Runs `work(i)` for every chunk index, the first on the calling thread and
-// each other one on a thread of its own (on the calling thread too when no
-// thread can be had), and returns when all are done.
-template <class Work>
-void run_on_threads(std::size_t count, const Work& work) {
-  std::vector<std::jthread> threads;
-  for (std::size_t i = 1; i < count; ++i) {
-    try {
-      threads.emplace_back([&work, i] { work(i); });
-    } catch (const std::system_error&) {
-      work(i);
-    }
-  }
-  if (count > 0) work(0);
-}
-
 }  // namespace
 
-std::size_t chunk_count_for(std::size_t size) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(size / bytes_per_chunk, 1, cores);
-}
+std::size_t chunk_count_for(std::size_t size) { return thread_count_for(size, bytes_per_chunk); }
 
 std::vector<std::string_view> split_at_lines(std::string_view bytes,
                                              std::span<const std::size_t> cuts) {

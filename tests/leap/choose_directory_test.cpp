@@ -146,6 +146,29 @@ TEST_F(ChooseDirectory, MatchesAnyRunOfBytesInStoreOrder) {
   }
 }
 
+// A walk of a million directories is searched on several threads, each a
+// run of the list: the matches still come in the list's order, the ones at
+// the edges of the runs included.
+TEST_F(ChooseDirectory, ALongListIsSearchedInParallelInStoreOrder) {
+  record_store store;
+  std::vector<std::string> expected;
+  constexpr int kDirectories = 300'000;
+  for (int i = 0; i < kDirectories; ++i) {
+    // Every 997th, and those on each side of where runs of a quarter meet.
+    const bool match = i % 997 == 0 || i % 75'000 == 0 || i % 75'000 == 74'999;
+    const std::string path = "C:\\D" + std::to_string(i) + (match ? "\\HIT" : "");
+    store.append_record(record_kind::directories, path);
+    if (match) expected.push_back(path);
+  }
+  pc::watched_display display;
+  window_layer screen(display);
+  platform p{dos_, dos_, chars_, screen};
+  display.type(kEsc);
+  choose_directory(p, store, "HIT");
+  const auto& list = store.records(record_kind::found);
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), expected);
+}
+
 TEST_F(ChooseDirectory, MenuTakesTheColoursUnderTheCursorAtRowAndColumnThree) {
   for (int i = 0; i < 20; ++i) {
     store_.append_record(record_kind::directories, "C:\\DIR" + std::to_string(i));
