@@ -214,8 +214,13 @@ bool walk_engine::too_far_ahead() const {
   return listed_.load() - reached_.load() >= options_.lookahead;
 }
 
-void walk_engine::publish(node* n) {
-  listed_.fetch_add(1);
+void walk_engine::publish(node* n, bool ahead) {
+  // Counted against the lookahead: the listings of subdirectories a worker
+  // made before the walker got there, which hold memory until it does. A
+  // directory without subdirectories holds none, and what the walker lists
+  // itself is not ahead of it: counting those kept the workers held back
+  // while the walker listed a run of empty directories alone.
+  if (ahead && n->result != nullptr) listed_.fetch_add(1);
   n->state.store(node::listed);
   // Only a walker that waits needs waking, and it counts itself in first:
   // of this store and its count, each side sees the other's (both are
@@ -327,7 +332,7 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
     // The walker may have listed it already, or it is not to be entered.
     if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
     listing* l = list(n, s);
-    publish(n);
+    publish(n, true);
     if (l == nullptr) continue;
     // Kept until the slice is done while every other worker is busy: one
     // taking of the lock for them all.
@@ -398,18 +403,15 @@ bool walk_engine::add_pending_locked(listing* l) {
 }
 
 void walk_engine::reach(node* n) {
-  reached_.fetch_add(1);
-  if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
-    std::lock_guard lock(mutex_);
-    work_ready_.notify_all();
-  }
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
-    publish(n);
+    publish(n, false);
     if (l != nullptr && readers_ > 1)
       add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
     wait_until_listed(n);
+    // A listing a worker counted as ahead (publish) is reached.
+    if (n->result != nullptr) reached_listing();
   }
   if (n->error == failed_otherwise) {
     std::lock_guard lock(failure_mutex_);
@@ -420,6 +422,14 @@ void walk_engine::reach(node* n) {
                     "out of memory while reading the directory " + path_of(n), steps::scan_tree);
   }
   if (n->error != 0) reader_->throw_failure(n->error, path_of(n));
+}
+
+void walk_engine::reached_listing() {
+  reached_.fetch_add(1);
+  if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
+    std::lock_guard lock(mutex_);
+    work_ready_.notify_all();
+  }
 }
 
 // A mutex and a condition variable, not std::atomic::wait: the latter loses
@@ -641,7 +651,6 @@ listing* walk_engine::make_listing(node* n, scratch& s) {
       // it but never has it entered.
       child->not_entered = true;
       child->state.store(node::listed, std::memory_order_relaxed);
-      listed_.fetch_add(1);
     } else {
       child->marks = c.marks;
       ++openable;

@@ -94,7 +94,8 @@ struct walk_options {
   // no processor, and more requests at once let the disk serve them in the
   // order it likes. Never fewer than `workers`.
   int most_workers = 64;
-  // How many listed directories the workers may be ahead of the walker.
+  // How many listings of subdirectories the workers may have made ahead of
+  // the walker.
   int lookahead = 1 << 14;
   // Directories whose full path is longer are not entered (the walker
   // leaves them out); each platform sets what it can make current.
@@ -158,7 +159,9 @@ class walk_engine {
   bool claim(node* n);
   listing* list(node* n, scratch& s);
   listing* list_now(node* n, scratch& s);
-  void publish(node* n);
+  // `ahead`: listed by a worker, before the walker reached it.
+  void publish(node* n, bool ahead);
+  void reached_listing();
   directory_reader::opened open_directory(node* n, scratch& s);
   directory_reader::opened open_by_chain(const node* n, scratch& s);
   directory_reader::handle held_handle(const node* n, scratch& s) const;
