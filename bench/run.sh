@@ -21,7 +21,10 @@
 # command, default 5), BENCH_DIR (default /tmp/leap-bench), KEEP_TREES (1
 # keeps each tree mounted for the next run instead of unmounting it once
 # measured: a million directories on a tmpfs hold a few GB of kernel memory),
-# BUILD_DIR (default build-bench), LEAP_JOBS (build jobs, default the cores).
+# BUILD_DIR (default build-bench), LEAP_JOBS (build jobs, default the cores),
+# FIND (default 1; 0 leaves out the `find` row, the slowest), ONE_CORE_UP_TO
+# (default 400000: the rows on one core for trees of at most that many
+# directories; fdfind on one core takes over a minute a run on a million).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sizes=("$@")
@@ -33,6 +36,8 @@ runs=${RUNS:-5}
 keep_trees=${KEEP_TREES:-0}
 build=${BUILD_DIR:-build-bench}
 real_copies=${REAL_COPIES:-20}
+with_find=${FIND:-1}
+one_core_up_to=${ONE_CORE_UP_TO:-400000}
 
 if [ "$(id -u)" != 0 ]; then
   echo "bench/run.sh mounts a file system for each tree: run it as root" >&2
@@ -49,8 +54,8 @@ walk_bench=$(realpath "$build/bench/walk_bench")
 make_tree=$(realpath "$build/bench/make_tree")
 floor_walk=$(realpath "$build/bench/floor_walk")
 leap=$(realpath "$build/leap")
-cache=$(mktemp -d)
-trap 'rm -rf "$cache"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 # Mounts a tmpfs at $1 unless something is mounted there already.
 tmpfs_at() {
@@ -76,10 +81,18 @@ make_tree_in() {
 row() { printf '%-24s %8s %7s %8s %9s %9s %9s\n' "$@"; }
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# One table: the five commands on the tree mounted at $1. MEASURE_COLD=1 in
-# the environment drops the page cache before every timed run.
+# One table: the commands on the tree mounted at $1, of $2 directories (its
+# size decides the rows on one core). MEASURE_COLD=1 in the environment drops
+# the page cache before every timed run.
 table() {
-  local tree=$1
+  local tree=$1 size=$2
+  # A list folder of the tree's own: a search that matches nothing counts the
+  # matches in the lists of the other file systems mounted, which would then
+  # be the other trees'.
+  local cache
+  cache=$(mktemp -d -p "$scratch")
+  local one_core=0
+  [ "$size" -le "$one_core_up_to" ] && one_core=1
   row "command" "median s" "spread" "CPU s" "peak MB" "vs fdfind" "found"
   local fd_s fd_kb fd_lines fd_spread fd_cpu
   read -r fd_s fd_kb fd_lines fd_spread fd_cpu < <("${measure[@]}" fdfind -t d -H -I . "$tree")
@@ -104,17 +117,21 @@ table() {
   else
     row "leap /rr (whole run)" "failed" "" "" "" "" ""
   fi
-  if out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" taskset -c 0 setsid -w "$leap" /rr ZZZZZZZZZZZZ 2>/dev/null </dev/null); then
+  if [ "$one_core" = 1 ] && out=$(cd "$tree" && XDG_CACHE_HOME="$cache" "${measure[@]}" taskset -c 0 setsid -w "$leap" /rr ZZZZZZZZZZZZ 2>/dev/null </dev/null); then
     read -r s kb lines spread cpu <<<"$out"
     rr1_s=$s
     row "leap /rr, one core" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
   fi
   row "fdfind -t d -H -I" "$fd_s" "$fd_spread" "$fd_cpu" "$(mb "$fd_kb")" "1.00" "$fd_lines"
-  read -r s kb lines spread cpu < <("${measure[@]}" taskset -c 0 fdfind -t d -H -I . "$tree")
-  fd1_s=$s
-  row "fdfind, one core" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
-  read -r s kb lines spread cpu < <("${measure[@]}" find "$tree" -type d)
-  row "find -type d" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
+  if [ "$one_core" = 1 ]; then
+    read -r s kb lines spread cpu < <("${measure[@]}" taskset -c 0 fdfind -t d -H -I . "$tree")
+    fd1_s=$s
+    row "fdfind, one core" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
+  fi
+  if [ "$with_find" = 1 ]; then
+    read -r s kb lines spread cpu < <("${measure[@]}" find "$tree" -type d)
+    row "find -type d" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "$lines"
+  fi
   read -r s kb lines spread cpu < <("${measure[@]}" "$floor_walk" "$tree")
   row "floor, table per thread" "$s" "$spread" "$cpu" "$(mb "$kb")" "$(ratio "$s")" "-"
   read -r s kb lines spread cpu < <("${measure[@]}" "$floor_walk" "$tree" "$(nproc)" shared)
@@ -137,7 +154,9 @@ for shape in "${shapes[@]}"; do
     make_tree_in "$tree" "$shape" "$size"
     echo
     echo "## $shape, $size, tmpfs, warm ($tree)"
-    table "$tree"
+    count=$size
+    [ "$shape" = real ] && count=$(find "$tree" -xdev -type d | wc -l)
+    table "$tree" "$count"
     [ "$keep_trees" = 1 ] || umount "$tree"
   done
 done
@@ -156,9 +175,9 @@ if [ "$ext4_size" != 0 ]; then
   make_tree_in "$tree" heavy "$ext4_size"
   echo
   echo "## heavy, $ext4_size, ext4 on a loop device, warm ($tree)"
-  table "$tree"
+  table "$tree" "$ext4_size"
   echo
   echo "## heavy, $ext4_size, ext4 on a loop device, page cache dropped before each run"
-  MEASURE_COLD=1 table "$tree"
+  MEASURE_COLD=1 table "$tree" "$ext4_size"
   [ "$keep_trees" = 1 ] || umount "$tree"
 fi
