@@ -62,6 +62,8 @@ struct walk_engine::scratch final : subdirectory_sink {
   // worker has nothing to do). Its room is reserved, so keeping one never
   // allocates.
   std::vector<listing*> unqueued;
+  // Directories listed here and not yet added to listed_.
+  std::int64_t listed = 0;
 
   // Gives back the room a big directory made the buffers grow to: a thread
   // that listed a directory of 300,000 subdirectories would otherwise keep
@@ -214,8 +216,8 @@ bool walk_engine::too_far_ahead() const {
   return listed_.load() - reached_.load() >= options_.lookahead;
 }
 
-void walk_engine::publish(node* n) {
-  listed_.fetch_add(1);
+void walk_engine::publish(node* n, scratch& s) {
+  ++s.listed;
   n->state.store(node::listed);
   // Only a walker that waits needs waking, and it counts itself in first:
   // of this store and its count, each side sees the other's (both are
@@ -224,6 +226,21 @@ void walk_engine::publish(node* n) {
   if (walker_waiting_.load() > 0) {
     const std::lock_guard lock(listed_mutex_);
     listed_ready_.notify_all();
+  }
+}
+
+void walk_engine::count_listed(scratch& s) {
+  if (s.listed == 0) return;
+  listed_.fetch_add(s.listed);
+  s.listed = 0;
+}
+
+void walk_engine::count_reached() {
+  count_listed(*walker_scratch_);
+  reached_.store(reached_by_walker_);
+  if (paused_.load() > 0 && listed_.load() - reached_by_walker_ <= options_.lookahead / 2) {
+    std::lock_guard lock(mutex_);
+    work_ready_.notify_all();
   }
 }
 
@@ -322,12 +339,12 @@ walk_engine::slice walk_engine::take_slice() {
 void walk_engine::list_slice(const slice& taken, scratch& s) {
   node* children = taken.block->children();
   for (std::uint32_t i = taken.begin; i < taken.end; ++i) {
-    if (stopping_.load(std::memory_order_relaxed)) return;
+    if (stopping_.load(std::memory_order_relaxed)) break;
     node* n = &children[i];
     // The walker may have listed it already, or it is not to be entered.
     if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
     listing* l = list(n, s);
-    publish(n);
+    publish(n, s);
     if (l == nullptr) continue;
     // Kept until the slice is done while every other worker is busy: one
     // taking of the lock for them all.
@@ -340,6 +357,7 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
       add_pending(l, s.unqueued);
     }
   }
+  count_listed(s);
 }
 
 // Whether the children of `a` are needed by the walker before those of `b`:
@@ -398,14 +416,10 @@ bool walk_engine::add_pending_locked(listing* l) {
 }
 
 void walk_engine::reach(node* n) {
-  reached_.fetch_add(1);
-  if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
-    std::lock_guard lock(mutex_);
-    work_ready_.notify_all();
-  }
+  if (++reached_by_walker_ % reached_batch == 0) count_reached();
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
-    publish(n);
+    publish(n, *walker_scratch_);
     if (l != nullptr && readers_ > 1)
       add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
@@ -426,6 +440,8 @@ void walk_engine::reach(node* n) {
 // wake-ups where the C++ library has no futex to build it on (MinGW's), and
 // the walker would wait for ever for a node that was listed.
 void walk_engine::wait_until_listed(node* n) {
+  // The workers are not ahead here: none may be held back meanwhile.
+  count_reached();
   if (spin_until([n] { return n->state.load(std::memory_order_acquire) == node::listed; })) return;
   walker_waiting_.fetch_add(1);
   {
@@ -641,7 +657,7 @@ listing* walk_engine::make_listing(node* n, scratch& s) {
       // it but never has it entered.
       child->not_entered = true;
       child->state.store(node::listed, std::memory_order_relaxed);
-      listed_.fetch_add(1);
+      ++s.listed;
     } else {
       child->marks = c.marks;
       ++openable;
