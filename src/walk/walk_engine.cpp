@@ -440,6 +440,7 @@ void walk_engine::reach(node* n) {
 // wake-ups where the C++ library has no futex to build it on (MinGW's), and
 // the walker would wait for ever for a node that was listed.
 void walk_engine::wait_until_listed(node* n) {
+  if (n->state.load(std::memory_order_acquire) == node::listed) return;
   // The workers are not ahead here: none may be held back meanwhile.
   count_reached();
   if (spin_until([n] { return n->state.load(std::memory_order_acquire) == node::listed; })) return;
