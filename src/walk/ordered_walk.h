@@ -4,7 +4,8 @@
 //
 // The walks of one tree share a walk_engine, which lists directories ahead
 // of the walker on worker threads; the walker sees exactly the sequential
-// walk. Names beginning with "." are not returned at all (the walk would skip
+// walk. All the walks of one tree are to be made, used and dropped on one
+// thread, the walker's. Names beginning with "." are not returned at all (the walk would skip
 // them), so hidden trees are never read. A directory that cannot be listed
 // for a reason the reader calls harmless (no permission, vanished) is
 // returned by its parent's walk and its own walk is empty; any other failure

@@ -62,6 +62,8 @@ struct walk_engine::scratch final : subdirectory_sink {
   // worker has nothing to do). Its room is reserved, so keeping one never
   // allocates.
   std::vector<listing*> unqueued;
+  // Directories listed here and not yet added to listed_.
+  std::int64_t listed = 0;
 
   // Gives back the room a big directory made the buffers grow to: a thread
   // that listed a directory of 300,000 subdirectories would otherwise keep
@@ -214,13 +216,13 @@ bool walk_engine::too_far_ahead() const {
   return listed_.load() - reached_.load() >= options_.lookahead;
 }
 
-void walk_engine::publish(node* n, bool ahead) {
+void walk_engine::publish(node* n, scratch& s, bool ahead) {
   // Counted against the lookahead: the listings of subdirectories a worker
   // made before the walker got there, which hold memory until it does. A
   // directory without subdirectories holds none, and what the walker lists
   // itself is not ahead of it: counting those kept the workers held back
   // while the walker listed a run of empty directories alone.
-  if (ahead && n->result != nullptr) listed_.fetch_add(1);
+  if (ahead && n->result != nullptr) ++s.listed;
   n->state.store(node::listed);
   // Only a walker that waits needs waking, and it counts itself in first:
   // of this store and its count, each side sees the other's (both are
@@ -229,6 +231,21 @@ void walk_engine::publish(node* n, bool ahead) {
   if (walker_waiting_.load() > 0) {
     const std::lock_guard lock(listed_mutex_);
     listed_ready_.notify_all();
+  }
+}
+
+void walk_engine::count_listed(scratch& s) {
+  if (s.listed == 0) return;
+  listed_.fetch_add(s.listed);
+  s.listed = 0;
+}
+
+void walk_engine::count_reached() {
+  count_listed(*walker_scratch_);
+  reached_.store(reached_by_walker_);
+  if (paused_.load() > 0 && listed_.load() - reached_by_walker_ <= options_.lookahead / 2) {
+    std::lock_guard lock(mutex_);
+    work_ready_.notify_all();
   }
 }
 
@@ -327,12 +344,12 @@ walk_engine::slice walk_engine::take_slice() {
 void walk_engine::list_slice(const slice& taken, scratch& s) {
   node* children = taken.block->children();
   for (std::uint32_t i = taken.begin; i < taken.end; ++i) {
-    if (stopping_.load(std::memory_order_relaxed)) return;
+    if (stopping_.load(std::memory_order_relaxed)) break;
     node* n = &children[i];
     // The walker may have listed it already, or it is not to be entered.
     if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
     listing* l = list(n, s);
-    publish(n, true);
+    publish(n, s, true);
     if (l == nullptr) continue;
     // Kept until the slice is done while every other worker is busy: one
     // taking of the lock for them all.
@@ -345,6 +362,7 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
       add_pending(l, s.unqueued);
     }
   }
+  count_listed(s);
 }
 
 // Whether the children of `a` are needed by the walker before those of `b`:
@@ -405,13 +423,13 @@ bool walk_engine::add_pending_locked(listing* l) {
 void walk_engine::reach(node* n) {
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
     listing* l = list(n, *walker_scratch_);
-    publish(n, false);
+    publish(n, *walker_scratch_, false);
     if (l != nullptr && readers_ > 1)
       add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
     wait_until_listed(n);
     // A listing a worker counted as ahead (publish) is reached.
-    if (n->result != nullptr) reached_listing();
+    if (n->result != nullptr && ++reached_by_walker_ % reached_batch == 0) count_reached();
   }
   if (n->error == failed_otherwise) {
     std::lock_guard lock(failure_mutex_);
@@ -424,18 +442,13 @@ void walk_engine::reach(node* n) {
   if (n->error != 0) reader_->throw_failure(n->error, path_of(n));
 }
 
-void walk_engine::reached_listing() {
-  reached_.fetch_add(1);
-  if (paused_.load() > 0 && listed_.load() - reached_.load() <= options_.lookahead / 2) {
-    std::lock_guard lock(mutex_);
-    work_ready_.notify_all();
-  }
-}
-
 // A mutex and a condition variable, not std::atomic::wait: the latter loses
 // wake-ups where the C++ library has no futex to build it on (MinGW's), and
 // the walker would wait for ever for a node that was listed.
 void walk_engine::wait_until_listed(node* n) {
+  if (n->state.load(std::memory_order_acquire) == node::listed) return;
+  // The workers are not ahead here: none may be held back meanwhile.
+  count_reached();
   if (spin_until([n] { return n->state.load(std::memory_order_acquire) == node::listed; })) return;
   walker_waiting_.fetch_add(1);
   {

@@ -160,8 +160,12 @@ class walk_engine {
   listing* list(node* n, scratch& s);
   listing* list_now(node* n, scratch& s);
   // `ahead`: listed by a worker, before the walker reached it.
-  void publish(node* n, bool ahead);
-  void reached_listing();
+  void publish(node* n, scratch& s, bool ahead);
+  // Adds the directories `s` listed since it last counted them to listed_.
+  void count_listed(scratch& s);
+  // Publishes the walker's count of directories reached, and wakes the
+  // workers held back by the lookahead once it has caught up with them.
+  void count_reached();
   directory_reader::opened open_directory(node* n, scratch& s);
   directory_reader::opened open_by_chain(const node* n, scratch& s);
   directory_reader::handle held_handle(const node* n, scratch& s) const;
@@ -189,28 +193,47 @@ class walk_engine {
   std::atomic<int> more_workers_{0};
   std::atomic<int> running_readers_{1};  // the walker and the workers started
 
-  std::atomic<std::int64_t> listed_{0};
-  std::atomic<std::int64_t> reached_{0};
-  std::atomic<int> paused_{0};
+  // The counters and flags that threads write while others read them each
+  // sit on a cache line of their own: a line that two cores write in turn
+  // moves between them at every write, and the walker, which sets the pace
+  // of the walk, would wait for it at every directory.
+  static constexpr std::size_t cache_line = 64;
 
-  spinning_mutex mutex_;
-  std::condition_variable_any work_ready_;
+  // Directories listed, added to by each thread once for a slice (or for
+  // the walker's own listings, with its count of those reached); and those
+  // the walker has reached, written by the walker alone, a batch at a time.
+  // Both only steer the lookahead, so their lagging by a batch is harmless.
+  alignas(cache_line) std::atomic<std::int64_t> listed_{0};
+  alignas(cache_line) std::atomic<std::int64_t> reached_{0};
+  std::int64_t reached_by_walker_ = 0;  // the walker's own count, published to reached_
+  // How many reaches make a batch: a small part of the lookahead.
+  static constexpr std::int64_t reached_batch = 256;
+
+  // Read by every worker for every directory, written only when the walk
+  // stops or the walker starts or ends waiting.
+  alignas(cache_line) std::atomic<bool> stopping_{false};
   // The walker waiting for a node that a worker is listing.
   std::atomic<int> walker_waiting_{0};
-  std::mutex listed_mutex_;
-  std::condition_variable listed_ready_;
-  // Listings with children not yet handed out, the one the walker needs
-  // first at the back; guarded by mutex_.
-  std::vector<listing*> pending_;
+
+  // Written when a worker starts or ends looking for work.
+  alignas(cache_line) std::atomic<int> paused_{0};
   // pending_.size(), for the workers that look for work without the lock.
   std::atomic<std::size_t> pending_count_{0};
-  bool stop_ = false;  // guarded by mutex_
-  std::atomic<bool> stopping_{false};
   // Workers asleep waiting for work; changed with mutex_ held, read without
   // it only as a hint.
   std::atomic<int> idle_{0};
   // Workers looking for work for a while before they sleep.
   std::atomic<int> looking_{0};
+
+  alignas(cache_line) spinning_mutex mutex_;
+  // Listings with children not yet handed out, the one the walker needs
+  // first at the back; guarded by mutex_.
+  std::vector<listing*> pending_;
+  bool stop_ = false;  // guarded by mutex_
+  std::condition_variable_any work_ready_;
+
+  alignas(cache_line) std::mutex listed_mutex_;
+  std::condition_variable listed_ready_;
 
   // node::error for running out of memory while listing, and for a failure
   // other than of the system or of memory (none is known), which is kept

@@ -20,7 +20,7 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
     return err;
   }
   int err = 0;
-  for (;;) {
+  while (!sink.complete()) {
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {
@@ -35,6 +35,9 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
   closedir(dir);
   return err;
 }
+
+// The link count of a directory on APFS counts its files as well.
+bool links_count_subdirectories(int) { return false; }
 
 const int descriptors_per_read = 1;
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "posix/errors/system_error.h"
 #include "posix/mounts/mount_table.h"
@@ -33,11 +34,12 @@ directory_reader::opened opened_or_errno(int fd) {
 int fd_of(directory_reader::handle dir) { return static_cast<int>(dir); }
 
 // Hands on the subdirectories among the entries, with the mount points below
-// each.
+// each; complete once it has found the `most` there are, when that is known.
 class subdirectories final : public entry_sink {
  public:
-  subdirectories(int fd, const mount_trie* mounts, subdirectory_sink& sink)
-      : fd_(fd), mounts_(mounts), sink_(sink) {}
+  subdirectories(int fd, const mount_trie* mounts, subdirectory_sink& sink,
+                 std::optional<nlink_t> most)
+      : fd_(fd), mounts_(mounts), sink_(sink), left_(most) {}
 
   void entry(std::string_view name, entry_kind kind) override {
     if (name == "." || name == "..") return;
@@ -47,15 +49,32 @@ class subdirectories final : public entry_sink {
     } else if (kind != entry_kind::directory) {
       return;
     }
+    if (left_ && *left_ > 0) --*left_;
     const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
     sink_.subdirectory(name, below == nullptr || !below->is_mount_point(), below);
   }
+
+  bool complete() const override { return left_ && *left_ == 0; }
 
  private:
   int fd_;
   const mount_trie* mounts_;
   subdirectory_sink& sink_;
+  std::optional<nlink_t> left_;
 };
+
+// How many subdirectories the open directory `fd` has, from its link count,
+// where its file system keeps that count; nothing where it is not known.
+// A directory of files only (most of those with many entries: a folder of
+// manual pages, of sources) is then not read at all, and another is read
+// only up to its last subdirectory. A subdirectory made while the walk runs
+// may be missed, as it may by a reading that has passed its place.
+std::optional<nlink_t> subdirectories_of(int fd, bool links_counted) {
+  if (!links_counted) return std::nullopt;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || st.st_nlink < 2) return std::nullopt;
+  return st.st_nlink - 2;
+}
 
 std::optional<mount_trie> mounts_below(const std::string& real_root) {
   const auto points = mount_points();
@@ -70,6 +89,9 @@ posix_directory_reader::posix_directory_reader(const std::string& root)
   const int fd = ::open(root_.c_str(), open_flags & ~O_NOFOLLOW);
   if (fd < 0) return;
   root_mount_ = mount_of(fd);
+  // The walk stays on the root's mount: what holds for the root holds for
+  // every directory it opens.
+  links_counted_ = links_count_subdirectories(fd);
   ::close(fd);
 }
 
@@ -109,7 +131,8 @@ directory_reader::opened posix_directory_reader::open_below_path(handle parent, 
 
 int posix_directory_reader::read(handle dir, const void* marks, std::vector<char>& buffer,
                                  subdirectory_sink& sink) {
-  subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink);
+  subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink,
+                       subdirectories_of(fd_of(dir), links_counted_));
   return read_entries(fd_of(dir), buffer, found);
 }
 

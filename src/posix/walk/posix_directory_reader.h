@@ -3,10 +3,11 @@
 // their entries read with getdents64 on Linux and readdir on macOS
 // (directory_entries.h), the type of an entry from the entry itself (lstat
 // only where the file system leaves it unknown), the mount points known from
-// the mount table before the walk starts stored without being opened, the
-// descriptors shared out as descriptor_plan.h says, and each listing thread
-// with a descriptor table of its own where the system allows
-// (listing_thread.h).
+// the mount table before the walk starts stored without being opened, no
+// more of a directory read than holds its subdirectories where the file
+// system's link count says how many it has, the descriptors shared out as
+// descriptor_plan.h says, and each listing thread with a descriptor table of
+// its own where the system allows (listing_thread.h).
 #pragma once
 
 #include <sys/types.h>
@@ -57,6 +58,9 @@ class posix_directory_reader : public directory_reader {
   // is found when a directory is opened); nothing when the root cannot be
   // opened.
   std::optional<mount_identity> root_mount_;
+  // Whether the link count of a directory on the root's file system says how
+  // many subdirectories it has (links_count_subdirectories).
+  bool links_counted_ = false;
 };
 
 }  // namespace leap::posix

@@ -160,6 +160,52 @@ TEST_F(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
   EXPECT_EQ(got.paths, std::vector<std::string>{dir / "src"});
 }
 
+// Where the link count of a directory says how many subdirectories it has
+// (tmpfs, ext4, xfs), a directory is read only up to its last subdirectory,
+// and one of files only not at all: every subdirectory must still be found,
+// wherever it lies among thousands of files (past the first read's worth),
+// a hidden one, which counts but is not walked, and a mount point among
+// them. On the file system of the temporary folder, and on a tmpfs.
+TEST_F(PosixWalk, FindsEverySubdirectoryAmongManyFiles) {
+  temp_dir dir;
+  make_directories(dir / "tmpfs");
+  test_support::tmpfs_mount tmpfs(dir / "tmpfs", "64m");
+  std::vector<std::string> roots = {dir / "disk"};
+  if (tmpfs.mounted()) roots.push_back(dir / "tmpfs");
+  for (const std::string& root : roots) {
+    SCOPED_TRACE(root);
+    make_directories(root + "/only files");
+    make_directories(root + "/mixed");
+    const std::string name(60, 'f');  // 2,000 names of 60 bytes: several reads of the directory
+    for (int i = 0; i < 2000; ++i) {
+      test_support::write_file(root + "/mixed/" + name + std::to_string(i), "");
+      if (i == 0) make_directories(root + "/mixed/first/below");
+      if (i == 1000) make_directories(root + "/mixed/.hidden/below");
+      if (i == 1500) make_directories(root + "/mixed/middle");
+      test_support::write_file(root + "/only files/" + name + std::to_string(i), "");
+    }
+    make_directories(root + "/mixed/mount point");
+    make_directories(root + "/mixed/last/below");
+    const std::vector<std::string> expected = {root + "/mixed",
+                                               root + "/mixed/first",
+                                               root + "/mixed/first/below",
+                                               root + "/mixed/last",
+                                               root + "/mixed/last/below",
+                                               root + "/mixed/middle",
+                                               root + "/mixed/mount point",
+                                               root + "/only files"};
+    ASSERT_EQ(sorted(test_support::reference_walk(root)), expected);
+    test_support::tmpfs_mount inner(root + "/mixed/mount point", "1m");
+    if (inner.mounted()) make_directories(root + "/mixed/mount point/inside");
+    for (const int workers : {0, 4}) {
+      SCOPED_TRACE(testing::PrintToString(workers) + " workers");
+      const test_support::walk_result got = test_support::walk_tree(root, with_workers(workers));
+      EXPECT_EQ(got.error, 0) << got.message;
+      EXPECT_EQ(sorted(got.paths), expected);
+    }
+  }
+}
+
 // As root, permissions do not stop a listing, so the walk runs in a child
 // that has dropped to an unprivileged user.
 TEST_F(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
