@@ -19,26 +19,22 @@ class entry_sink {
   // `name` is the entry's name; name.data() is followed by a NUL byte, so it
   // can be passed to the *at() calls as it is. Valid only during the call.
   virtual void entry(std::string_view name, entry_kind kind) = 0;
-  // True once the sink needs no more entries: the reading then stops (at
-  // once, when it is true before the first).
-  virtual bool complete() const { return false; }
 
  protected:
   ~entry_sink() = default;
 };
 
 // Hands every entry of the directory open as `fd` ("." and ".." included) to
-// `sink`, reading through `buffer` (kept by the caller to be reused), until
-// the sink is complete. Returns 0, or the errno of a read that failed; the
-// entries before it were handed on.
+// `sink`, reading through `buffer` (kept by the caller to be reused). Returns
+// 0, or the errno of a read that failed; the entries before it were handed on.
+// The position of `fd` is left at the end of the directory.
 int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
 
 // Whether the file system of the open directory `fd` counts a directory's
 // subdirectories in its link count (2, for itself and its "." entry, and one
-// for each subdirectory's ".."): then a directory whose count says it has no
-// more subdirectories than were found need not be read further. Only file
-// systems known to keep that count are trusted (many report 1 for every
-// directory).
+// for each subdirectory's ".."): then a directory whose count is 2 has none
+// and need not be read. Only file systems known to keep that count are
+// trusted (many report 1 for every directory).
 bool links_count_subdirectories(int fd);
 
 // Descriptors that read_directory_entries opens for itself while it reads

@@ -37,14 +37,13 @@ entry_kind kind_of(unsigned char d_type) {
 int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink) {
   if (buffer.size() < buffer_size) buffer.resize(buffer_size);
   for (;;) {
-    if (sink.complete()) return 0;
     const ssize_t got = getdents64(fd, buffer.data(), buffer.size());
     if (got == 0) return 0;
     if (got < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    for (ssize_t at = 0; at < got && !sink.complete();) {
+    for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
       sink.entry(entry->d_name, kind_of(entry->d_type));
       at += entry->d_reclen;
@@ -56,8 +55,8 @@ bool links_count_subdirectories(int fd) {
   struct statfs fs {};
   if (fstatfs(fd, &fs) != 0) return false;
   // ext2, ext3 and ext4 share one magic number; ext4 sets the count of a
-  // directory of more than 65,000 subdirectories to 1, which is then read
-  // whole like any count below 2.
+  // directory of more than 65,000 subdirectories to 1, which is read like
+  // any count but 2.
   switch (static_cast<unsigned long>(fs.f_type)) {
     case TMPFS_MAGIC:
     case EXT4_SUPER_MAGIC:

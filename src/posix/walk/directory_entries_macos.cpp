@@ -20,7 +20,7 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
     return err;
   }
   int err = 0;
-  while (!sink.complete()) {
+  for (;;) {
     errno = 0;
     const dirent* entry = readdir(dir);
     if (entry == nullptr) {

@@ -34,12 +34,11 @@ directory_reader::opened opened_or_errno(int fd) {
 int fd_of(directory_reader::handle dir) { return static_cast<int>(dir); }
 
 // Hands on the subdirectories among the entries, with the mount points below
-// each; complete once it has found the `most` there are, when that is known.
+// each.
 class subdirectories final : public entry_sink {
  public:
-  subdirectories(int fd, const mount_trie* mounts, subdirectory_sink& sink,
-                 std::optional<nlink_t> most)
-      : fd_(fd), mounts_(mounts), sink_(sink), left_(most) {}
+  subdirectories(int fd, const mount_trie* mounts, subdirectory_sink& sink)
+      : fd_(fd), mounts_(mounts), sink_(sink) {}
 
   void entry(std::string_view name, entry_kind kind) override {
     if (name == "." || name == "..") return;
@@ -49,31 +48,28 @@ class subdirectories final : public entry_sink {
     } else if (kind != entry_kind::directory) {
       return;
     }
-    if (left_ && *left_ > 0) --*left_;
     const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
     sink_.subdirectory(name, below == nullptr || !below->is_mount_point(), below);
   }
-
-  bool complete() const override { return left_ && *left_ == 0; }
 
  private:
   int fd_;
   const mount_trie* mounts_;
   subdirectory_sink& sink_;
-  std::optional<nlink_t> left_;
 };
 
-// How many subdirectories the open directory `fd` has, from its link count,
-// where its file system keeps that count; nothing where it is not known.
-// A directory of files only (most of those with many entries: a folder of
-// manual pages, of sources) is then not read at all, and another is read
-// only up to its last subdirectory. A subdirectory made while the walk runs
-// may be missed, as it may by a reading that has passed its place.
-std::optional<nlink_t> subdirectories_of(int fd, bool links_counted) {
-  if (!links_counted) return std::nullopt;
+// Whether the open directory `fd` has no subdirectory, from its link count
+// (2: itself and its "."), where its file system keeps that count. Such a
+// directory (most of them, and most of those with many entries: a folder of
+// manual pages, of sources) need not be read at all. A subdirectory made
+// after the count was taken may be missed, as by a reading that has passed
+// its place. A directory that has some is read to its end: a subdirectory
+// made while it is read may come before one that was there all along, so
+// stopping at the count could miss the latter.
+bool has_no_subdirectories(int fd, bool links_counted) {
+  if (!links_counted) return false;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || st.st_nlink < 2) return std::nullopt;
-  return st.st_nlink - 2;
+  return fstat(fd, &st) == 0 && st.st_nlink == 2;
 }
 
 std::optional<mount_trie> mounts_below(const std::string& real_root) {
@@ -131,8 +127,8 @@ directory_reader::opened posix_directory_reader::open_below_path(handle parent, 
 
 int posix_directory_reader::read(handle dir, const void* marks, std::vector<char>& buffer,
                                  subdirectory_sink& sink) {
-  subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink,
-                       subdirectories_of(fd_of(dir), links_counted_));
+  if (has_no_subdirectories(fd_of(dir), links_counted_)) return 0;
+  subdirectories found(fd_of(dir), static_cast<const mount_trie*>(marks), sink);
   return read_entries(fd_of(dir), buffer, found);
 }
 

@@ -3,9 +3,9 @@
 // their entries read with getdents64 on Linux and readdir on macOS
 // (directory_entries.h), the type of an entry from the entry itself (lstat
 // only where the file system leaves it unknown), the mount points known from
-// the mount table before the walk starts stored without being opened, no
-// more of a directory read than holds its subdirectories where the file
-// system's link count says how many it has, the descriptors shared out as
+// the mount table before the walk starts stored without being opened, a
+// directory not read at all where the file system's link count says it has
+// no subdirectory, the descriptors shared out as
 // descriptor_plan.h says, and each listing thread with a descriptor table of
 // its own where the system allows (listing_thread.h).
 #pragma once

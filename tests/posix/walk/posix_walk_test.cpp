@@ -161,8 +161,8 @@ TEST_F(PosixWalk, SkipsHiddenDirectoriesAndFiles) {
 }
 
 // Where the link count of a directory says how many subdirectories it has
-// (tmpfs, ext4, xfs), a directory is read only up to its last subdirectory,
-// and one of files only not at all: every subdirectory must still be found,
+// (tmpfs, ext4, xfs), one of files only is not read at all: every
+// subdirectory must still be found,
 // wherever it lies among thousands of files (past the first read's worth),
 // a hidden one, which counts but is not walked, and a mount point among
 // them. On the file system of the temporary folder, and on a tmpfs.
@@ -517,11 +517,17 @@ TEST_F(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
 TEST_F(PosixWalk, EndsWithAFailureDeepInAHeavyBranchWhereTheSequentialWalkMeetsIt) {
   const std::string& tree = shaped_tree(trees::tree_shape::heavy);
   const std::vector<std::string> whole = test_support::reference_walk(tree);
-  // The deepest directory of the last fifth of the walk.
+  // The deepest directory of the last fifth of the walk that has a
+  // subdirectory: one without any is not read at all where its link count
+  // says so, and so cannot fail to be read.
+  const auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
+  const auto has_subdirectory = [&](std::size_t i) {
+    return i + 1 < whole.size() && whole[i + 1].starts_with(whole[i] + "/");
+  };
   std::size_t at = whole.size() * 4 / 5;
+  while (!has_subdirectory(at)) ++at;
   for (std::size_t i = at; i < whole.size(); ++i) {
-    const auto depth = [](const std::string& p) { return std::count(p.begin(), p.end(), '/'); };
-    if (depth(whole[i]) > depth(whole[at])) at = i;
+    if (has_subdirectory(i) && depth(whole[i]) > depth(whole[at])) at = i;
   }
   const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
 
