@@ -241,7 +241,6 @@ void walk_engine::count_listed(scratch& s) {
 }
 
 void walk_engine::count_reached() {
-  count_listed(*walker_scratch_);
   reached_.store(reached_by_walker_);
   if (paused_.load() > 0 && listed_.load() - reached_by_walker_ <= options_.lookahead / 2) {
     std::lock_guard lock(mutex_);

@@ -161,7 +161,8 @@ class walk_engine {
   listing* list_now(node* n, scratch& s);
   // `ahead`: listed by a worker, before the walker reached it.
   void publish(node* n, scratch& s, bool ahead);
-  // Adds the directories `s` listed since it last counted them to listed_.
+  // Adds the listings a worker made ahead since it last counted them to
+  // listed_.
   void count_listed(scratch& s);
   // Publishes the walker's count of directories reached, and wakes the
   // workers held back by the lookahead once it has caught up with them.
@@ -199,9 +200,9 @@ class walk_engine {
   // of the walk, would wait for it at every directory.
   static constexpr std::size_t cache_line = 64;
 
-  // Directories listed, added to by each thread once for a slice (or for
-  // the walker's own listings, with its count of those reached); and those
-  // the walker has reached, written by the walker alone, a batch at a time.
+  // Listings of subdirectories that workers made before the walker got
+  // there, added to by each worker once for a slice; and those of them the
+  // walker has reached, written by the walker alone, a batch at a time.
   // Both only steer the lookahead, so their lagging by a batch is harmless.
   alignas(cache_line) std::atomic<std::int64_t> listed_{0};
   alignas(cache_line) std::atomic<std::int64_t> reached_{0};
