@@ -37,6 +37,9 @@ class wine_drive {
  public:
   explicit wine_drive(const std::string& prefix, char first = 'k', char last = 'y')
       : prefix_(prefix), devices_(prefix + "/dosdevices/") {
+    // No prefix (no Windows build named): nothing to wait for.
+    std::error_code missing;
+    if (!std::filesystem::is_directory(devices_, missing)) return;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (letter_ == 0 && std::chrono::steady_clock::now() < give_up) {
       for (char letter = first; letter <= last && letter_ == 0; ++letter) {
