@@ -54,7 +54,8 @@ TEST(WindowsOptions, MisuseSaysWhy) {
     const char* complaint;
   };
   const row rows[] = {
-      {"--bogus src", "unknown option --bogus (leap -- --bogus searches for it)"},
+      {"--bogus src",
+       "unknown option --bogus (leap --help lists the options; leap -- --bogus searches for it)"},
       {"--init", "--init takes one of cmd or powershell"},
       {"--init bash", "--init takes one of cmd or powershell"},
       {"--init cmd x", "--init takes one of cmd or powershell"},
