@@ -71,5 +71,15 @@ TEST(WindowsOptions, MisuseSaysWhy) {
   }
 }
 
+// The help names %LOCALAPPDATA% as it stands, so no user's path widens it.
+TEST(WindowsOptions, TheHelpFitsEightyColumns) {
+  const std::string_view help = help_text();
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  EXPECT_EQ(start, help.size()) << "the help ends with a newline";
+}
+
 }  // namespace
 }  // namespace leap::win32
