@@ -21,7 +21,8 @@ test_packages=(libgtest-dev libgmock-dev libvterm-dev bash zsh fish time)
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 bsdutils)
 # dpkg-shlibdeps (dpkg-dev) computes the package's dependencies; CPack's
 # packager needs file(1) to tell the binaries to strip.
-package_packages=(dpkg-dev file)
+# systemd-analyze (systemd) verifies the package's user units.
+package_packages=(dpkg-dev file systemd)
 jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # One folder per kind of build, so that a run and a test never reconfigure
@@ -67,10 +68,13 @@ configure_and_build() {  # dir, cmake options...
   cmake --build "$dir" -j "$jobs"
 }
 
-# The files the Debian package must install, as dpkg -L lists them.
+# The systemd user units of the package, and the files it must install, as
+# dpkg -L lists them.
+package_units=(/usr/lib/systemd/user/leap-update.service /usr/lib/systemd/user/leap-update.timer)
 package_files=(/usr/bin/leap /usr/share/man/man1/leap.1.gz /usr/share/doc/leap/copyright
   /usr/share/bash-completion/completions/leap
-  /usr/share/zsh/vendor-completions/_leap /usr/share/fish/vendor_completions.d/leap.fish)
+  /usr/share/zsh/vendor-completions/_leap /usr/share/fish/vendor_completions.d/leap.fish
+  "${package_units[@]}")
 
 fail() { echo "build.sh: $*" >&2; exit 1; }
 
@@ -79,6 +83,22 @@ check_package_fields() {  # .deb
   [ -n "$(dpkg-deb -f "$1" Description)" ] || fail "$1: no description"
   # dpkg-shlibdeps found the libraries the program links.
   dpkg-deb -f "$1" Depends | grep -q 'libc6' || fail "$1: no computed Depends"
+}
+
+# Checks the installed user units as systemd reads them (the program that
+# ExecStart names must exist), and that installing enabled none of them.
+check_units() {
+  local runtime
+  runtime=$(mktemp -d)
+  # The user manager's runtime folder, which a root without a session has not.
+  XDG_RUNTIME_DIR=$runtime systemd-analyze --user verify "${package_units[@]}" ||
+    { rm -rf "$runtime"; fail "systemd-analyze finds fault with the user units"; }
+  rm -rf "$runtime"
+  local program
+  program=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' /usr/lib/systemd/user/leap-update.service)
+  [ -x "$program" ] || fail "ExecStart names $program, which is not installed"
+  [ -z "$(find /etc/systemd/user -name 'leap-update*' 2>/dev/null)" ] ||
+    fail "installing the package enabled a user unit"
 }
 
 # Installs the package, checks what it installed and that the installed leap
@@ -93,9 +113,14 @@ try_package() {  # .deb
     done
     ! readelf -S /usr/bin/leap | grep -q '\.symtab' || fail "/usr/bin/leap is not stripped"
     /usr/bin/leap --version | grep -q '^leap [0-9]' || fail "the installed leap does not run"
-    echo "build.sh: installed $1, checked $(wc -l <<<"$listed") paths and leap --version, removing it" >&2
+    check_units
+    echo "build.sh: installed $1, checked $(wc -l <<<"$listed") paths, leap --version and the" \
+      "user units, removing it" >&2
   )
   ! installed leap && [ ! -e /usr/bin/leap ] || fail "leap is still installed after dpkg -r"
+  for f in "${package_units[@]}"; do
+    [ ! -e "$f" ] || fail "$f is still installed after dpkg -r"
+  done
 }
 
 run_tests() {  # dir

@@ -24,11 +24,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # leap_1.0_amd64.deb, as Debian names its packages.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
+# systemd user units that keep the list of the home directory's file system
+# fresh: a service that runs leap --update on the home directory at low
+# priority and its daily timer. Only the package has them, where its leap
+# is; none is enabled by installing it.
+set(LEAP_UNIT_PROGRAM ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/leap)
+configure_file(packaging/systemd/leap-update.service.in
+  ${CMAKE_CURRENT_BINARY_DIR}/leap-update.service @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/leap-update.service packaging/systemd/leap-update.timer
+  DESTINATION lib/systemd/user COMPONENT systemd_user_units EXCLUDE_FROM_ALL)
+
 # One package of every install rule but zsh's site-functions folder, which
 # Debian's zsh does not search: its completion goes to vendor-completions.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL Unspecified zsh_vendor_completions)
+set(CPACK_COMPONENTS_ALL Unspecified zsh_vendor_completions systemd_user_units)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")

@@ -1,4 +1,4 @@
-# leap for bash: add  eval "$(leap --init bash)"  to ~/.bashrc
+# leap for bash: loaded from ~/.bashrc by the line that leap --help gives
 #
 # The program cannot change the directory of the shell that started it, so it
 # prints the chosen directory on standard output and this function changes to

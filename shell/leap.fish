@@ -1,4 +1,4 @@
-# leap for fish: add  leap --init fish | source  to ~/.config/fish/config.fish
+# leap for fish: loaded from ~/.config/fish/config.fish by the line that leap --help gives
 #
 # The program cannot change the directory of the shell that started it, so it
 # prints the chosen directory on standard output and this function changes to

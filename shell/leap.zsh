@@ -1,4 +1,4 @@
-# leap for zsh: add  eval "$(leap --init zsh)"  to ~/.zshrc
+# leap for zsh: loaded from ~/.zshrc by the line that leap --help gives
 #
 # The program cannot change the directory of the shell that started it, so it
 # prints the chosen directory on standard output and this function changes to

@@ -12,6 +12,9 @@ _leap() {
     mapfile -t COMPREPLY < <(compgen -W 'bash zsh fish' -- "$cur")
   elif ((COMP_CWORD == 2)) && [[ $first == --list && $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '-0 --' -- "$cur")
+  elif ((COMP_CWORD >= 2)) && [[ $first == --update ]]; then
+    # The directories whose file systems to walk.
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
   fi
 }
-complete -F _leap leap
+complete -o filenames -F _leap leap

@@ -27,7 +27,8 @@ command misuse(std::string complaint) {
 
 command unknown_option(std::string_view word) {
   const std::string w(word);
-  return misuse("unknown option " + w + " (leap -- " + w + " searches for it)");
+  return misuse("unknown option " + w + " (leap --help lists the options; leap -- " + w +
+                " searches for it)");
 }
 
 // An option that the program knows, in a place where it does not belong.
@@ -77,6 +78,24 @@ command alone(command_words& words, std::string_view option, command::kind what)
   return of_kind(what);
 }
 
+// --update and the directories after it, where the shell split the words:
+// "--" among them makes the rest directories whatever they begin with.
+command update_command(command_words& words, const option_rules& rules) {
+  if (!rules.words_are_arguments) return alone(words, "--update", command::kind::update);
+  command update = of_kind(command::kind::update);
+  bool options_ended = false;
+  for (; !words.empty(); words.pop_front()) {
+    const std::string_view word = words.front();
+    if (!options_ended && word == kEndOfOptions) {
+      options_ended = true;
+      continue;
+    }
+    if (!options_ended && is_option(word, rules)) return misplaced_option(word);
+    update.directories.emplace_back(word);
+  }
+  return update;
+}
+
 std::string init_complaint(const option_rules& rules) {
   return "--init takes one of " + std::string(rules.shells);
 }
@@ -114,7 +133,7 @@ command parse_option(command_words& words, const option_rules& rules) {
     return alone(words, option, command::kind::help);
   }
   if (option == "-V" || option == "--version") return alone(words, option, command::kind::version);
-  if (option == "--update") return alone(words, option, command::kind::update);
+  if (option == "--update") return update_command(words, rules);
   if (option == "--init") return init_command(words, rules);
   if (option == "--list") return list_command(words, rules);
   return unknown_option(option);
@@ -138,7 +157,7 @@ command parse_command(command_words& words, const option_rules& rules) {
 int run_command(platform& p, const command& c) {
   switch (c.what) {
     case command::kind::update:
-      return run_update(p);
+      return run_update(p, c.directories);
     case command::kind::list:
       return run_list(p, c.text);
     default:

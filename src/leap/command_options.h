@@ -5,7 +5,8 @@
 // one.
 //
 // The first word may be an option: --help (or -h), --version (or -V),
-// --init SHELL, --update, --list [-0] [TEXT], and on Windows /? for help;
+// --init SHELL, --update [DIR...] (DIRs only where the shell split the
+// words), --list [-0] [TEXT], and on Windows /? for help;
 // any other word beginning with "--" is an unknown option. "--" ends the
 // options: the text after it is looked for as it stands, a "/RR" in it
 // included. A word beginning with a single "-" is search text ("-dev"
@@ -17,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,7 +33,10 @@ struct command {
   // run: `text` came after "--" and is looked for as it stands.
   bool literal = false;
   bool nul_separated = false;  // list: -0
-  std::string complaint;       // misuse: the one line saying why, without "leap: "
+  // update: the directories whose file systems to walk, in the order given;
+  // none for the current directory's.
+  std::vector<std::string> directories;
+  std::string complaint;  // misuse: the one line saying why, without "leap: "
 };
 
 // The words of a command line, front to back, as a platform's entry takes

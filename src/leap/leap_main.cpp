@@ -1,6 +1,8 @@
 #include "leap/leap_main.h"
 
 #include <new>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "error/run_error.h"
@@ -82,11 +84,24 @@ int run_leap(platform& p, const std::optional<std::string_view>& literal_text) {
   });
 }
 
-int run_update(platform& p) {
-  return run_reported(p, {}, [&](record_store& store) {
-    update_list(p, store);
-    return exit_status::success;
-  });
+int run_update(platform& p, const std::vector<std::string>& directories) {
+  if (directories.empty()) {
+    return run_reported(p, {}, [&](record_store& store) {
+      update_list(p, store);
+      return exit_status::success;
+    });
+  }
+  std::set<std::string> walked;  // the roots of the drives walked, or tried
+  std::optional<int> first_failure;
+  for (const std::string& directory : directories) {
+    const int status = run_reported(p, {}, [&](record_store& store) {
+      const drive_info drive = p.fs.enter_named_directory(directory);
+      if (walked.insert(drive.root).second) update_list(p, store);
+      return exit_status::success;
+    });
+    if (status != exit_status::success && !first_failure) first_failure = status;
+  }
+  return first_failure.value_or(exit_status::success);
 }
 
 int run_list(platform& p, std::string_view text) {

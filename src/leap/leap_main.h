@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "leap/record_store.h"
 #include "platform/platform.h"
@@ -36,7 +37,12 @@ int run_leap(platform& p, const std::optional<std::string_view>& literal_text = 
 // The runs for scripts (scripted_runs.h) with the same error report:
 // `leap --update` ends with 0, `leap --list` with 0 when it listed a
 // directory and 1 when it listed none.
-int run_update(platform& p);
+//
+// With `directories`, each is made current in the order given and the drive
+// holding it is walked, once however many of them it holds; one that fails
+// gets its own report and the others are still done, and the status is the
+// first failure's. Without, the current drive is walked.
+int run_update(platform& p, const std::vector<std::string>& directories = {});
 int run_list(platform& p, std::string_view text);
 
 }  // namespace leap

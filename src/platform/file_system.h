@@ -173,6 +173,17 @@ class file_system {
   // Throws 1108 for a drive beyond the last, 7000 + code when the directory
   // cannot be made current; nothing is changed then.
   virtual void change_directory(const std::string& path) = 0;
+
+  // Makes a directory the user named current (POSIX: an argument of
+  // `leap --update DIR`, relative to the directory the run started in, its
+  // links followed to its real path) and gives the drive that holds it.
+  // Throws 7000 + code when it cannot be made current. By default the
+  // change_directory of a stored path: where no option names a directory
+  // (the PC, Windows), nothing else calls it.
+  virtual drive_info enter_named_directory(const std::string& directory) {
+    change_directory(directory);
+    return current_drive();
+  }
 };
 
 }  // namespace leap

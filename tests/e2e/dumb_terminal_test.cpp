@@ -71,6 +71,9 @@ TEST_P(DumbTerminal, TheListIsError1201SayingWhyWithNoEscapeSequence) {
                              ") cannot move its cursor"),
             std::string::npos)
       << t->output();
+  // What works there instead.
+  EXPECT_NE(t->output().find("leap --list TEXT prints the matches"), std::string::npos)
+      << t->output();
   EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << t->output();
   EXPECT_EQ(test_support::read_file(tree_ / "stdout"), "");
 }

@@ -120,11 +120,12 @@ TEST_F(LeapInTerminal, NoMatchWritesTheBannerThenSaysTheListMayBeOld) {
   EXPECT_EQ(printed(), "");
 }
 
-TEST_F(LeapInTerminal, WithoutTheFunctionItSaysHowToInstallIt) {
+TEST_F(LeapInTerminal, WithoutTheFunctionItSaysItIsNotLoadedAndWhatToCheck) {
   auto t = start("unique", /*stdout_to_file=*/false);
   EXPECT_EQ(t->wait_exit(), 0);
   EXPECT_TRUE(t->shows(tree_ / "unique-target")) << t->screen_text();
-  EXPECT_TRUE(t->shows("eval \"$(leap --init bash)\"")) << t->screen_text();
+  EXPECT_TRUE(t->shows("function is not loaded in this shell")) << t->screen_text();
+  EXPECT_TRUE(t->shows("check that ~/.bashrc has the line leap --help gives")) << t->screen_text();
 }
 
 TEST_F(LeapInTerminal, VanishedDirectoryIsReportedAs7003WithStatus91AndTheListIsOutOfDate) {

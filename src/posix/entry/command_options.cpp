@@ -42,10 +42,12 @@ constexpr option_rules kPosixRules{is_known_shell, "bash, zsh or fish", {}, true
 
 void print_help() {
   const std::string lists = list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+  // Every line fits in 80 columns but the list folder's, which stands on
+  // its own, whatever its length.
   std::printf(
       "Usage: leap [TEXT] [/RR]\n"
       "       leap --list [-0] [TEXT]\n"
-      "       leap --update\n"
+      "       leap --update [DIR...]\n"
       "\n"
       "Changes to the directory whose full path contains TEXT (letters match in\n"
       "either case). With several matches a list appears: pick one with the cursor\n"
@@ -56,7 +58,8 @@ void print_help() {
       "                   leap /rr src\n"
       "  --list [TEXT]    print the listed directories that contain TEXT (all\n"
       "                   without it), one per line; with -0 ended by NUL bytes\n"
-      "  --update         walk the file system again and rewrite its list, then end\n"
+      "  --update [DIR]   walk again and rewrite the list of the file system that\n"
+      "                   holds each DIR (the current directory without one), then end\n"
       "  --init SHELL     print the shell function for bash, zsh or fish\n"
       "  -h, --help       show this help\n"
       "  -V, --version    show the version\n"
@@ -64,16 +67,17 @@ void print_help() {
       "                   stands, a /rr in it too: leap -- --odd, leap -- lib/rrdtool\n"
       "\n"
       "The first run of leap alone on a file system (or of leap /rr, leap --update)\n"
-      "walks it and keeps its directories in a list file in %s, one per\n"
-      "file system, named after its mount point\n"
-      "(-_drive.dat for /, home_drive.dat for /home).\n"
+      "walks it and keeps its directories in a list file, one per file system,\n"
+      "named after its mount point (-_drive.dat for /, home_drive.dat for /home),\n"
+      "in the folder\n"
+      "  %s\n"
       "\n"
       "A program cannot change the directory of the shell that started it; the\n"
-      "shell function does. Add this line to your shell's start-up file:\n"
-      "  ~/.bashrc                   eval \"$(leap --init bash)\"\n"
-      "  ~/.zshrc                    eval \"$(leap --init zsh)\"\n"
-      "  ~/.config/fish/config.fish  leap --init fish | source\n",
-      lists.empty() ? "the current directory" : lists.c_str());
+      "shell function does. Add the line for your shell to its start-up file, then\n"
+      "open a new shell; the line loads the function at the first leap, from the\n"
+      "leap on PATH then:\n"
+      "%s",
+      lists.empty() ? "the current directory" : lists.c_str(), startup_lines().c_str());
 }
 
 }  // namespace

@@ -13,8 +13,13 @@ namespace leap::posix {
 // printing nothing, for any other shell.
 bool print_shell_function(std::string_view shell);
 
-// The one line that tells a user who ran the program without the function how
-// to install it, for the shell of that name or path (every shell when unknown).
+// The startup file of each shell and the line to add to it, two lines each,
+// indented, for the help.
+std::string startup_lines();
+
+// What tells a user who ran the program without the function that it is
+// not loaded and what to check, for the shell of that name or path (its
+// startup file named; every shell's when unknown): two lines.
 std::string install_hint(std::string_view shell_path);
 
 // The shell to give the install hint for: the parent process when it is a

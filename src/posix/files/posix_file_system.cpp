@@ -219,4 +219,26 @@ std::optional<std::chrono::seconds> posix_file_system::file_age(const std::strin
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }
 
+drive_info posix_file_system::enter_named_directory(const std::string& directory) {
+  if (!start_directory_opened_) {
+    start_directory_opened_ = true;
+    start_directory_ = descriptor(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  // A relative name is read from where the run started, not from the
+  // directory named before it.
+  if (!directory.starts_with('/') && start_directory_.get() >= 0 &&
+      ::fchdir(start_directory_.get()) != 0) {
+    throw_system_error(errno, steps::change_directory,
+                       "cannot return to the directory the run started in, to find", directory,
+                       missing_means::path);
+  }
+  // chdir follows the links on the way; the drive is then found from the
+  // current directory's real path.
+  if (::chdir(directory.c_str()) != 0) {
+    throw_system_error(errno, steps::change_directory, "cannot change to the directory", directory,
+                       missing_means::path);
+  }
+  return current_drive();
+}
+
 }  // namespace leap::posix

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "posix/files/descriptor.h"
 
 namespace leap::posix {
 
@@ -39,10 +40,16 @@ class posix_file_system : public file_system {
   void check_replaceable(const std::string& name) override;
   std::optional<std::chrono::seconds> file_age(const std::string& name) override;
   void change_directory(const std::string& path) override;
+  drive_info enter_named_directory(const std::string& directory) override;
 
  private:
   notice_sink notice_;
   bool said_no_mount_table_ = false;
+  // The directory the run started in, which named directories are
+  // relative to: opened before the first of them is entered; none until
+  // then or where it could not be opened.
+  descriptor start_directory_;
+  bool start_directory_opened_ = false;
 };
 
 }  // namespace leap::posix

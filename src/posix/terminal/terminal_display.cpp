@@ -148,7 +148,7 @@ terminal_display::terminal_display(int fd)
     inline_.set_style(inline_style::plain);
     why_no_windows_ = "the terminal (TERM=" + std::string(term != nullptr ? term : "") +
                       ") cannot move its cursor; a text that only one directory contains "
-                      "changes there without the list";
+                      "changes there without the list, and leap --list TEXT prints the matches";
   }
   if (found_.c_cc[VERASE] != _POSIX_VDISABLE) keys.erase = found_.c_cc[VERASE];
   keyboard_.emplace(fd_, std::move(keys), [this] { return on_wake(); });

@@ -14,6 +14,7 @@ namespace leap::win32 {
 
 namespace {
 
+// Every line within 80 columns, the width of a console.
 constexpr std::string_view kHelp =
     "Usage: leap [TEXT] [/RR]\n"
     "       leap --list [-0] [TEXT]\n"
@@ -24,7 +25,8 @@ constexpr std::string_view kHelp =
     "keys and Enter, a typed letter or F10; Esc cancels. Without TEXT every\n"
     "directory of the current drive is offered.\n"
     "\n"
-    "  /RR              walk the drive again and rewrite its list, as in: leap /rr src\n"
+    "  /RR              walk the drive again and rewrite its list, as in:\n"
+    "                   leap /rr src\n"
     "  --list [TEXT]    print the listed directories that contain TEXT (all\n"
     "                   without it), one per line; with -0 ended by NUL characters\n"
     "  --update         walk the drive again and rewrite its list, then end\n"
@@ -39,7 +41,8 @@ constexpr std::string_view kHelp =
     "\n"
     "A program cannot change the directory of the command prompt that started\n"
     "it; the glue does:\n"
-    "  PowerShell  add to $PROFILE: Invoke-Expression (& leap.exe --init powershell | Out-String)\n"
+    "  PowerShell  add this line to $PROFILE:\n"
+    "              Invoke-Expression (& leap.exe --init powershell | Out-String)\n"
     "  cmd         leap --init cmd > leap.cmd, in a folder before leap.exe's on PATH\n";
 
 // The words of a command tail, split at blanks and tabs; what is left after
@@ -69,6 +72,8 @@ constexpr option_rules kWindowsRules{has_glue, "cmd or powershell", "/?", false}
 
 }  // namespace
 
+std::string_view help_text() { return kHelp; }
+
 command parse_command(std::string_view command_tail) {
   tail_words words(command_tail);
   return parse_command(words, kWindowsRules);
@@ -77,7 +82,7 @@ command parse_command(std::string_view command_tail) {
 std::optional<int> answer_without_running(const command& c) {
   switch (c.what) {
     case command::kind::help:
-      write_text(STD_OUTPUT_HANDLE, kHelp);
+      write_text(STD_OUTPUT_HANDLE, help_text());
       return 0;
     case command::kind::version:
       write_text(STD_OUTPUT_HANDLE, std::string("leap ") + LEAP_VERSION + "\n");

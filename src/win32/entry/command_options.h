@@ -14,6 +14,9 @@ namespace leap::win32 {
 
 command parse_command(std::string_view command_tail);
 
+// What --help (and /?) prints.
+std::string_view help_text();
+
 // Carries out help, version, init and misuse (their text on standard output,
 // a complaint on standard error) and gives the exit status; none for the
 // commands that run on the platform (run, update, list).

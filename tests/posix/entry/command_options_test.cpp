@@ -63,22 +63,44 @@ TEST(CommandConventions, TellOptionsFromSearchText) {
   }
 }
 
+TEST(CommandConventions, UpdateTakesDirectoriesInTheOrderGiven) {
+  struct row {
+    std::vector<std::string> args;
+    std::vector<std::string> directories;
+  };
+  const row rows[] = {
+      {{"--update"}, {}},
+      {{"--update", "b", "/a", "b"}, {"b", "/a", "b"}},
+      {{"--update", "/rr", "-dir"}, {"/rr", "-dir"}},
+      {{"--update", "a", "--", "--odd", "--"}, {"a", "--odd", "--"}},
+  };
+  for (const auto& r : rows) {
+    const command c = parse(r.args);
+    EXPECT_EQ(c.what, kind::update) << c.complaint;
+    EXPECT_EQ(c.directories, r.directories);
+  }
+}
+
 TEST(CommandConventions, MisuseSaysWhy) {
   struct row {
     std::vector<std::string> args;
     const char* complaint;
   };
   const row rows[] = {
-      {{"--bogus"}, "unknown option --bogus (leap -- --bogus searches for it)"},
-      {{"src", "--bogus"}, "unknown option --bogus (leap -- --bogus searches for it)"},
-      {{"--list", "--bogus"}, "unknown option --bogus (leap -- --bogus searches for it)"},
+      {{"--bogus"},
+       "unknown option --bogus (leap --help lists the options; leap -- --bogus searches for it)"},
+      {{"src", "--bogus"},
+       "unknown option --bogus (leap --help lists the options; leap -- --bogus searches for it)"},
+      {{"--list", "--bogus"},
+       "unknown option --bogus (leap --help lists the options; leap -- --bogus searches for it)"},
       {{"--init"}, "--init takes one of bash, zsh or fish"},
       {{"--init", "tcsh"}, "--init takes one of bash, zsh or fish"},
       {{"--init", "bash", "extra"}, "--init takes one of bash, zsh or fish"},
       {{"--version", "x"}, "--version takes no other arguments"},
       {{"-V", "x"}, "-V takes no other arguments"},
       {{"--help", "x"}, "--help takes no other arguments"},
-      {{"--update", "/rr"}, "--update takes no other arguments"},
+      {{"--update", "a", "--list"},
+       "--list must be the first argument (leap -- TEXT searches for a text that begins with -)"},
       {{"src", "-V"},
        "-V must be the first argument (leap -- TEXT searches for a text that begins with -)"},
   };
@@ -94,7 +116,9 @@ TEST(CommandConventions, TheProgramEndsMisuseWithStatusTwoAndOneLine) {
   const auto r = test_support::run_command({LEAP_BINARY, "--bogus"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "leap: unknown option --bogus (leap -- --bogus searches for it)\n");
+  EXPECT_EQ(r.err,
+            "leap: unknown option --bogus (leap --help lists the options; leap -- --bogus searches "
+            "for it)\n");
 
   const auto version = test_support::run_command({LEAP_BINARY, "-V"});
   EXPECT_EQ(version.status, 0);

@@ -21,6 +21,26 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// A long home path does not widen the help: the list folder stands on a
+// line of its own and every other line fits in 80 columns.
+TEST(Entry, HelpFitsEightyColumnsWhateverTheHome) {
+  const std::string home = "/home/" + std::string(70, 'n');
+  const auto help = run_command({LEAP_BINARY, "--help"}, {"HOME=" + home, "XDG_CACHE_HOME"});
+  ASSERT_EQ(help.status, 0);
+  const std::string folder_line = "  " + home + "/.cache/leap/";
+  bool folder_shown = false;
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.out.substr(start, end - start);
+    if (line == folder_line) {
+      folder_shown = true;
+      continue;
+    }
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+  EXPECT_TRUE(folder_shown) << help.out;
+}
+
 TEST(Entry, HelpVersionAndInitFollowTheConventions) {
   const auto help = run_command({LEAP_BINARY, "--help"}, {"XDG_CACHE_HOME=/x/cache"});
   EXPECT_EQ(help.status, 0);

@@ -1,6 +1,7 @@
 // `leap --update` and `leap --list` as scripts run them: no terminal, the
 // answer on standard output, nothing else there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -39,6 +40,49 @@ TEST(ScriptedRuns, UpdateRewritesTheListQuietly) {
   EXPECT_EQ(run_command({LEAP_BINARY, "--update"}, env, dir / "drive").status, 0);
   EXPECT_NE(test_support::read_file(list).find(test_support::list_file_line(root + "/beta")),
             std::string::npos);
+}
+
+// Each named directory's file system, in the order given, relative names
+// read from where the run started and links followed; a directory that
+// cannot be entered is reported on its own and the others are still done.
+TEST(ScriptedRuns, UpdateWalksTheFileSystemOfEachDirectoryNamedOnce) {
+  test_support::temp_dir dir;
+  test_support::make_directories(dir / "one");
+  test_support::make_directories(dir / "two");
+  test_support::tmpfs_mount one(dir / "one", "1m");
+  test_support::tmpfs_mount two(dir / "two", "1m");
+  if (!one.mounted() || !two.mounted()) GTEST_SKIP() << one.why_not();
+  test_support::make_directories(dir / "one/a");
+  test_support::make_directories(dir / "two/b/c");
+  ASSERT_EQ(::symlink((dir / "two/b").c_str(), (dir / "link").c_str()), 0);
+  test_support::write_file(dir / "file", "");
+  const std::vector<std::string> env = {"XDG_CACHE_HOME=" + (dir / "cache")};
+
+  const auto r =
+      run_command({LEAP_BINARY, "--update", "missing", "one/a", "link/c", "file", "two", "one"},
+                  env, dir.path());
+  EXPECT_EQ(r.status, 7003 % 256) << r.err;  // the first failure's
+  EXPECT_EQ(r.out, "");
+  const auto missing = r.err.find("Error 7003: cannot change to the directory missing");
+  const auto file = r.err.find("cannot change to the directory file: Not a directory");
+  EXPECT_NE(missing, std::string::npos) << r.err;
+  EXPECT_NE(file, std::string::npos) << r.err;
+  EXPECT_LT(missing, file) << r.err;
+
+  // Only the two named file systems have lists, not the one the run
+  // started in, and each holds its own directories.
+  const std::string list_one = posix::escape_mount_point(dir / "one") + "_drive.dat";
+  const std::string list_two = posix::escape_mount_point(dir / "two") + "_drive.dat";
+  std::vector<std::string> expected = {list_one, list_two};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test_support::list_names(dir / "cache/leap"), expected);
+  EXPECT_EQ(test_support::read_file(dir / ("cache/leap/" + list_two)),
+            test_support::list_file_line(dir / "two") +
+                test_support::list_file_line(dir / "two/b") +
+                test_support::list_file_line(dir / "two/b/c"));
+
+  // Without a failure the status is 0.
+  EXPECT_EQ(run_command({LEAP_BINARY, "--update", "two/b", "one"}, env, dir.path()).status, 0);
 }
 
 class ScriptedList : public testing::Test {

@@ -1,6 +1,6 @@
 // The option completions installed with the program (shell/completions), in
 // the real interactive shells: Tab after the start of an option completes it,
-// and Tab after --init completes the shell's name.
+// Tab after --init completes the shell's name, and after --update a directory.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -33,8 +33,8 @@ const shell kShells[] = {
 
 class ShellCompletion : public testing::TestWithParam<shell> {};
 
-TEST_P(ShellCompletion, TabCompletesOptionsAndTheShellOfInit) {
-  const test_support::listed_tree tree({});
+TEST_P(ShellCompletion, TabCompletesOptionsTheShellOfInitAndTheDirectoriesOfUpdate) {
+  const test_support::listed_tree tree({"distinct-dir"});
   test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
   options.working_directory = tree.top();
@@ -44,6 +44,8 @@ TEST_P(ShellCompletion, TabCompletesOptionsAndTheShellOfInit) {
   EXPECT_TRUE(t.wait_for_text("leap --update")) << t.screen_text();
   t.send("\x15leap --init z\t");  // Ctrl-U drops the line first
   EXPECT_TRUE(t.wait_for_text("leap --init zsh")) << t.screen_text();
+  t.send("\x15leap --update / disti\t");
+  EXPECT_TRUE(t.wait_for_text("leap --update / distinct-dir/")) << t.screen_text();
   t.send(
       "\x15"
       "exit\r");

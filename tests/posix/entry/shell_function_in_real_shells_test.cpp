@@ -6,10 +6,12 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/lists/list_file_line.h"
 #include "support/posix/listed_tree.h"
+#include "support/posix/run_command.h"
 #include "support/pty_terminal.h"
 
 namespace leap {
@@ -193,6 +195,92 @@ TEST(InstallHint, NamesTheShellThatRanTheProgram) {
   EXPECT_TRUE(t.shows("~/.zshrc")) << t.screen_text();
   EXPECT_FALSE(t.shows("~/.bashrc")) << t.screen_text();
 }
+
+// The first login after a ~/.local install: the startup files a login
+// shell reads put ~/.local/bin on PATH only after the line of `leap --help`
+// (as Debian's ~/.profile does for bash, and as a user adds it for zsh and
+// fish), so the line runs while no leap is found.
+struct login_shell {
+  const char* name;
+  std::vector<std::string> argv;
+  // Startup files below the home directory, and what each holds; the last
+  // one's @LINE@ is the line `leap --help` gives for it.
+  std::vector<std::pair<std::string, std::string>> files;
+  const char* save_pwd;
+};
+
+void PrintTo(const login_shell& sh, std::ostream* out) { *out << sh.name; }
+
+const login_shell kLoginShells[] = {
+    {"bash",
+     {"bash", "-l", "-i"},
+     {{".profile",
+       "if [ -n \"$BASH_VERSION\" ] && [ -f \"$HOME/.bashrc\" ]; then . \"$HOME/.bashrc\"; fi\n"
+       "if [ -d \"$HOME/.local/bin\" ]; then PATH=\"$HOME/.local/bin:$PATH\"; fi\n"},
+      {".bashrc",
+       "case $- in *i*) ;; *) return;; esac\n"
+       "@LINE@\n"}},
+     "printf '%s' \"$PWD\" > \"$HOME/where\""},
+    {"zsh",
+     {"zsh", "-l", "-i"},
+     {{".zshrc",
+       "@LINE@\n"
+       "path=(\"$HOME/.local/bin\" $path)\n"}},
+     "printf '%s' \"$PWD\" > \"$HOME/where\""},
+    {"fish",
+     {"fish", "-l", "-i"},
+     {{".config/fish/config.fish",
+       "@LINE@\n"
+       "set -gx PATH $HOME/.local/bin $PATH\n"}},
+     "printf '%s' $PWD > $HOME/where"},
+};
+
+class FirstLogin : public testing::TestWithParam<login_shell> {};
+
+// The line the help gives for a startup file: the one below its name.
+std::string help_line(const std::string& file) {
+  const std::string help = test_support::run_command({LEAP_BINARY, "--help"}).out;
+  const std::string name = "\n  ~/" + file + "\n    ";
+  const std::size_t at = help.find(name);
+  if (at == std::string::npos) return "no line for " + file + " in: " + help;
+  const std::size_t start = at + name.size();
+  return help.substr(start, help.find('\n', start) - start);
+}
+
+TEST_P(FirstLogin, TheLineOfTheHelpWorksBeforeLeapIsOnPath) {
+  const login_shell& sh = GetParam();
+  const test_support::listed_tree tree({"alpha", "alpha/unique-target"});
+  test_support::make_directories(tree / ".local/bin");
+  ASSERT_EQ(::symlink(LEAP_BINARY, (tree / ".local/bin/leap").c_str()), 0);
+  for (auto [name, text] : sh.files) {
+    if (const auto at = text.find("@LINE@"); at != std::string::npos) {
+      text.replace(at, 6, help_line(name));
+    }
+    test_support::make_directories(tree / name.substr(0, name.rfind('/') + 1));
+    test_support::write_file(tree / name, text);
+  }
+  // What the test starts in gives no leap and no startup file of its own.
+  test_support::pty_options options;
+  options.inherit_environment = false;
+  options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "PATH=/usr/bin:/bin",
+                         "HOME=" + tree.top(), "XDG_CACHE_HOME=" + tree.cache_home()};
+  options.working_directory = tree.top();
+  test_support::pty_terminal t(sh.argv, options);
+  // The quotes keep the typed command from showing the word it prints.
+  t.send("echo start''ed\r");
+  ASSERT_TRUE(t.wait_for_text("started")) << t.screen_text();
+  for (const char* error : {"not found", "Unknown command", "No such file"}) {
+    EXPECT_FALSE(t.shows(error)) << t.screen_text();
+  }
+  t.send(std::string("leap unique-target; ") + sh.save_pwd + "; echo do''ne\r");
+  ASSERT_TRUE(t.wait_for_text("done")) << t.screen_text();
+  EXPECT_EQ(test_support::read_file(tree / "where"), tree / "alpha/unique-target");
+  t.send("exit\r");
+  t.wait_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(RealShells, FirstLogin, testing::ValuesIn(kLoginShells),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RealShells, ShellFunction, testing::ValuesIn(kShells),
                          [](const auto& param_info) { return std::string(param_info.param.name); });

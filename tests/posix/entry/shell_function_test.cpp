@@ -32,13 +32,13 @@ TEST(ShellFunction, ScriptsParseAndPassShellcheck) {
   EXPECT_EQ(std::system(("shellcheck -s bash " + dir + "leap.bash").c_str()), 0);
 }
 
-TEST(ShellFunction, InstallHintNamesTheLineForTheUsersShell) {
+TEST(ShellFunction, InstallHintSaysTheFunctionIsNotLoadedAndWhatToCheck) {
   EXPECT_EQ(install_hint("/usr/bin/fish"),
-            "leap: your shell stays put; add to ~/.config/fish/config.fish: leap --init fish | "
-            "source\n");
-  EXPECT_NE(install_hint("/bin/bash").find("~/.bashrc: eval \"$(leap --init bash)\""),
-            std::string::npos);
-  EXPECT_NE(install_hint("").find("--init bash"), std::string::npos);
+            "leap: your shell stays put: the leap shell function is not loaded in this shell\n"
+            "leap: check that ~/.config/fish/config.fish has the line leap --help gives, read by "
+            "this shell\n");
+  EXPECT_NE(install_hint("/bin/bash").find("check that ~/.bashrc has"), std::string::npos);
+  EXPECT_NE(install_hint("").find("your shell's startup file"), std::string::npos);
 }
 
 TEST(ShellFunction, TheHintIsForTheShellThatRanTheProgram) {

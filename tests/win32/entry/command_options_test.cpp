@@ -54,7 +54,8 @@ TEST(WindowsOptions, MisuseSaysWhy) {
     const char* complaint;
   };
   const row rows[] = {
-      {"--bogus src", "unknown option --bogus (leap -- --bogus searches for it)"},
+      {"--bogus src",
+       "unknown option --bogus (leap --help lists the options; leap -- --bogus searches for it)"},
       {"--init", "--init takes one of cmd or powershell"},
       {"--init bash", "--init takes one of cmd or powershell"},
       {"--init cmd x", "--init takes one of cmd or powershell"},
@@ -68,6 +69,16 @@ TEST(WindowsOptions, MisuseSaysWhy) {
     EXPECT_EQ(c.what, kind::misuse);
     EXPECT_EQ(c.complaint, r.complaint);
   }
+}
+
+// The help names %LOCALAPPDATA% as it stands, so no user's path widens it.
+TEST(WindowsOptions, TheHelpFitsEightyColumns) {
+  const std::string_view help = help_text();
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string_view::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  EXPECT_EQ(start, help.size()) << "the help ends with a newline";
 }
 
 }  // namespace
