@@ -1,12 +1,18 @@
 #include "leap/command_options.h"
 
 #include "leap/leap_main.h"
+#include "leap/unwritten_output.h"
+#include "text/terminal_safe.h"
 
 namespace leap {
 
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
+
+// The exit status of a command line the options refuse, as POSIX commands
+// have it.
+constexpr int kMisuseStatus = 2;
 
 bool is_option(std::string_view word, const option_rules& rules) {
   return word.starts_with("--") || word == "-h" || word == "-V" ||
@@ -133,6 +139,25 @@ command parse_command(command_words& words, const option_rules& rules) {
   }
   if (is_option(words.front(), rules)) return parse_option(words, rules);
   return text_of_rest(words, rules, of_kind(command::kind::run));
+}
+
+std::optional<int> answer_without_running(const command& c, const answer_texts& texts) {
+  switch (c.what) {
+    case command::kind::help:
+      return answer_status(texts.out, texts.help);
+    case command::kind::version:
+      return answer_status(texts.out, texts.version);
+    case command::kind::init:
+      return answer_status(texts.out, texts.glue(c.text));
+    case command::kind::misuse:
+      texts.complain("leap: " + terminal_safe(c.complaint, texts.chars) + "\n");
+      return kMisuseStatus;
+    case command::kind::run:
+    case command::kind::update:
+    case command::kind::list:
+      break;
+  }
+  return std::nullopt;
 }
 
 int run_command(platform& p, const command& c) {

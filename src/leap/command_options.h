@@ -15,6 +15,7 @@
 // saying why.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,25 @@ struct option_rules {
 };
 
 command parse_command(command_words& words, const option_rules& rules);
+
+// What a platform answers help, version and init with, and where.
+struct answer_texts {
+  std::string help;
+  std::string version;  // "leap 1.2.3\n"
+  // The glue `--init SHELL` prints, for a shell the options know.
+  std::string (*glue)(std::string_view shell);
+  standard_output& out;
+  // Writes one line (its line end included) on standard error.
+  void (*complain)(std::string_view line);
+  // The rule that makes the complaint, which quotes what was typed, safe.
+  const charset& chars;
+};
+
+// Carries out help, version, init (their text on standard output, by the
+// rule of leap/unwritten_output.h) and misuse (one line on standard error,
+// status 2), and gives the exit status; none for the commands that run on
+// the platform (run, update, list).
+std::optional<int> answer_without_running(const command& c, const answer_texts& texts);
 
 // Runs a command of the kinds that run on the platform (run, update, list;
 // the others are answered without one) inside the one error report, and

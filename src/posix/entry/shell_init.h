@@ -9,10 +9,6 @@
 
 namespace leap::posix {
 
-// Prints the function for "bash", "zsh" or "fish" on standard output; false,
-// printing nothing, for any other shell.
-bool print_shell_function(std::string_view shell);
-
 // The one line that tells a user who ran the program without the function how
 // to install it, for the shell of that name or path (every shell when unknown).
 std::string install_hint(std::string_view shell_path);
