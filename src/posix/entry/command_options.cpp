@@ -9,7 +9,7 @@
 #include "posix/entry/posix_process.h"
 #include "posix/entry/posix_standard_output.h"
 #include "posix/entry/shell_functions.h"
-#include "text/utf8_charset.h"
+#include "posix/terminal/locale_charset.h"
 
 namespace leap::posix {
 
@@ -37,9 +37,6 @@ class argument_words final : public command_words {
 bool is_known_shell(std::string_view shell) {
   return shell == "bash" || shell == "zsh" || shell == "fish";
 }
-
-// The character set of the complaints this process writes.
-const utf8_charset kChars;
 
 constexpr option_rules kPosixRules{is_known_shell, "bash, zsh or fish", {}, true};
 
@@ -94,7 +91,7 @@ std::optional<int> answer_without_running(const command& c) {
       [](std::string_view shell) { return std::string(shell_function(shell)); },
       process_standard_output(),
       [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); },
-      kChars};
+      locale_charset()};
   return answer_without_running(c, texts);
 }
 

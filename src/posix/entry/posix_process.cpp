@@ -16,8 +16,8 @@
 #include "posix/errors/system_error.h"
 #include "posix/files/trusted_folder.h"
 #include "posix/signals/interrupt.h"
+#include "posix/terminal/locale_charset.h"
 #include "text/terminal_safe.h"
-#include "text/utf8_charset.h"
 
 namespace leap::posix {
 
@@ -25,8 +25,7 @@ namespace {
 
 // The character set of the names and texts this process writes, for the
 // rule of what may reach a terminal.
-const utf8_charset kChars;
-const charset& chars() { return kChars; }
+const charset& chars() { return locale_charset(); }
 
 }  // namespace
 
