@@ -47,12 +47,23 @@ command misplaced_option(std::string_view word) {
       " must be the first argument (leap -- TEXT searches for a text that begins with -)");
 }
 
+// The rest of the words as a text looked for (that of --list, or the one
+// after "--"). Where the words are a command tail as it stands (Windows),
+// its trailing blanks and tabs are not part of it, as its leading ones are
+// not: cmd keeps the blank before a ">" or "|" in the tail.
+std::string searched_rest(const command_words& words, const option_rules& rules) {
+  std::string text = words.rest();
+  if (!rules.words_are_arguments) text.erase(text.find_last_not_of(" \t") + 1);
+  return text;
+}
+
 // The search text from the front on. Where the shell split the words, "--"
 // ends the options, and before it an option has no place; the words are
 // joined by single blanks, as rest() joins them.
 command text_of_rest(command_words& words, const option_rules& rules, command c) {
   if (!rules.words_are_arguments) {
-    c.text = words.rest();
+    // The dispatch takes the tail as it stands; a listing's text is searched.
+    c.text = c.what == command::kind::list ? searched_rest(words, rules) : words.rest();
     return c;
   }
   bool first = true;
@@ -106,7 +117,7 @@ command list_command(command_words& words, const option_rules& rules) {
   // "--" may end the options here too: the rest is text, whatever it holds.
   if (!words.empty() && words.front() == kEndOfOptions) {
     words.pop_front();
-    list.text = words.rest();
+    list.text = searched_rest(words, rules);
     return list;
   }
   return text_of_rest(words, rules, std::move(list));
@@ -134,7 +145,7 @@ command parse_command(command_words& words, const option_rules& rules) {
     words.pop_front();
     command c = of_kind(command::kind::run);
     c.literal = true;
-    c.text = words.rest();
+    c.text = searched_rest(words, rules);
     return c;
   }
   if (is_option(words.front(), rules)) return parse_option(words, rules);

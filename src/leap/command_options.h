@@ -12,7 +12,10 @@
 // finds "linux-dev"), and so is everything else: it goes to the run's
 // dispatch unchanged, "/RR" included. An option takes only what it says:
 // anything else is misuse, which ends the run with status 2 and one line
-// saying why.
+// saying why. Where the words are a command tail as it stands (Windows),
+// the text of --list and the text after "--" leave out the tail's trailing
+// blanks and tabs (cmd keeps the blank before a ">" or "|"); the dispatch
+// gets the tail unchanged.
 #pragma once
 
 #include <optional>

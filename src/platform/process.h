@@ -54,8 +54,12 @@ class process {
  public:
   virtual ~process() = default;
 
-  // The command tail: the text after the program's name, leading blanks and
-  // tabs removed, inner and trailing blanks kept. May be empty.
+  // The command tail for the dispatch: the text after the program's name,
+  // leading blanks and tabs removed, inner and trailing blanks kept. May be
+  // empty. (The text of `--list TEXT` and the text after `--` are read by the
+  // options, leap/command_options.h, from the words of the tail; on Windows,
+  // where that is the tail as it stands, they leave out its trailing blanks
+  // and tabs too, since cmd keeps the blank before a `>` or `|`.)
   virtual std::string command_line() = 0;
 
   virtual program_location_info program_location() = 0;
