@@ -1,12 +1,18 @@
 #include "leap/command_options.h"
 
 #include "leap/leap_main.h"
+#include "leap/unwritten_output.h"
+#include "text/terminal_safe.h"
 
 namespace leap {
 
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
+
+// The exit status of a command line the options refuse, as POSIX commands
+// have it.
+constexpr int kMisuseStatus = 2;
 
 bool is_option(std::string_view word, const option_rules& rules) {
   return word.starts_with("--") || word == "-h" || word == "-V" ||
@@ -42,12 +48,23 @@ command misplaced_option(std::string_view word) {
       " must be the first argument (leap -- TEXT searches for a text that begins with -)");
 }
 
+// The rest of the words as a text looked for (that of --list, or the one
+// after "--"). Where the words are a command tail as it stands (Windows),
+// its trailing blanks and tabs are not part of it, as its leading ones are
+// not: cmd keeps the blank before a ">" or "|" in the tail.
+std::string searched_rest(const command_words& words, const option_rules& rules) {
+  std::string text = words.rest();
+  if (!rules.words_are_arguments) text.erase(text.find_last_not_of(" \t") + 1);
+  return text;
+}
+
 // The search text from the front on. Where the shell split the words, "--"
 // ends the options, and before it an option has no place; the words are
 // joined by single blanks, as rest() joins them.
 command text_of_rest(command_words& words, const option_rules& rules, command c) {
   if (!rules.words_are_arguments) {
-    c.text = words.rest();
+    // The dispatch takes the tail as it stands; a listing's text is searched.
+    c.text = c.what == command::kind::list ? searched_rest(words, rules) : words.rest();
     return c;
   }
   bool first = true;
@@ -119,7 +136,7 @@ command list_command(command_words& words, const option_rules& rules) {
   // "--" may end the options here too: the rest is text, whatever it holds.
   if (!words.empty() && words.front() == kEndOfOptions) {
     words.pop_front();
-    list.text = words.rest();
+    list.text = searched_rest(words, rules);
     return list;
   }
   return text_of_rest(words, rules, std::move(list));
@@ -147,11 +164,30 @@ command parse_command(command_words& words, const option_rules& rules) {
     words.pop_front();
     command c = of_kind(command::kind::run);
     c.literal = true;
-    c.text = words.rest();
+    c.text = searched_rest(words, rules);
     return c;
   }
   if (is_option(words.front(), rules)) return parse_option(words, rules);
   return text_of_rest(words, rules, of_kind(command::kind::run));
+}
+
+std::optional<int> answer_without_running(const command& c, const answer_texts& texts) {
+  switch (c.what) {
+    case command::kind::help:
+      return answer_status(texts.out, texts.help);
+    case command::kind::version:
+      return answer_status(texts.out, texts.version);
+    case command::kind::init:
+      return answer_status(texts.out, texts.glue(c.text));
+    case command::kind::misuse:
+      texts.complain("leap: " + terminal_safe(c.complaint, texts.chars) + "\n");
+      return kMisuseStatus;
+    case command::kind::run:
+    case command::kind::update:
+    case command::kind::list:
+      break;
+  }
+  return std::nullopt;
 }
 
 int run_command(platform& p, const command& c) {

@@ -13,9 +13,13 @@
 // finds "linux-dev"), and so is everything else: it goes to the run's
 // dispatch unchanged, "/RR" included. An option takes only what it says:
 // anything else is misuse, which ends the run with status 2 and one line
-// saying why.
+// saying why. Where the words are a command tail as it stands (Windows),
+// the text of --list and the text after "--" leave out the tail's trailing
+// blanks and tabs (cmd keeps the blank before a ">" or "|"); the dispatch
+// gets the tail unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +75,25 @@ struct option_rules {
 };
 
 command parse_command(command_words& words, const option_rules& rules);
+
+// What a platform answers help, version and init with, and where.
+struct answer_texts {
+  std::string help;
+  std::string version;  // "leap 1.2.3\n"
+  // The glue `--init SHELL` prints, for a shell the options know.
+  std::string (*glue)(std::string_view shell);
+  standard_output& out;
+  // Writes one line (its line end included) on standard error.
+  void (*complain)(std::string_view line);
+  // The rule that makes the complaint, which quotes what was typed, safe.
+  const charset& chars;
+};
+
+// Carries out help, version, init (their text on standard output, by the
+// rule of leap/unwritten_output.h) and misuse (one line on standard error,
+// status 2), and gives the exit status; none for the commands that run on
+// the platform (run, update, list).
+std::optional<int> answer_without_running(const command& c, const answer_texts& texts);
 
 // Runs a command of the kinds that run on the platform (run, update, list;
 // the others are answered without one) inside the one error report, and

@@ -60,6 +60,12 @@ class charset {
     // malformed, and one of 0x80-0x9F there is a C1 control, as the
     // characters U+0080-U+009F are.
     utf8,
+    // UTF-8 as above, for a terminal that has no UTF-8 (the locale says
+    // so): it takes each byte for a character of its own, so a byte of
+    // 0x80-0x9F is a C1 control wherever it stands, inside a well-formed
+    // character too (U+201B ends in 9B, which such a terminal takes for
+    // ESC [).
+    utf8_on_terminal_without_utf8,
   };
   virtual high_bytes bytes_beyond_ascii() const = 0;
 };

@@ -1,5 +1,7 @@
 #include "text/terminal_safe.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace leap {
@@ -11,6 +13,9 @@ using kind = safe_character::kind;
 constexpr std::string_view kReplacement = "?";
 
 bool is_c0_or_del(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+// The bytes of the C1 set as a terminal without UTF-8 takes them.
+bool is_c1_byte(unsigned char byte) { return byte >= 0x80 && byte <= 0x9f; }
 
 // The printable ASCII characters, the bulk of every path: passed over a
 // byte at a time without asking the character set.
@@ -32,9 +37,14 @@ safe_character next_safe_character(std::string_view text, const charset& chars) 
     return {chars.character_length(text), kind::shown};
   }
   const std::size_t length = utf8_sequence_length(text);
-  if (length == 0) return {1, lead <= 0x9f ? kind::control : kind::malformed};
+  if (length == 0) return {1, is_c1_byte(lead) ? kind::control : kind::malformed};
   // U+0080-U+009F are C2 80 to C2 9F.
-  if (lead == 0xc2 && static_cast<unsigned char>(text[1]) <= 0x9f) return {2, kind::control};
+  if (lead == 0xc2 && is_c1_byte(static_cast<unsigned char>(text[1]))) return {2, kind::control};
+  if (chars.bytes_beyond_ascii() == charset::high_bytes::utf8_on_terminal_without_utf8 &&
+      std::any_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(length),
+                  [](char b) { return is_c1_byte(static_cast<unsigned char>(b)); })) {
+    return {length, kind::control};
+  }
   return {length, kind::shown};
 }
 

@@ -7,8 +7,10 @@
 // set (line feed, carriage return and tab among them) and DEL everywhere;
 // where bytes beyond ASCII are UTF-8, also the C1 set, both as the
 // characters U+0080-U+009F and as single bytes 0x80-0x9F outside a
-// character (a terminal may take 0x9B for ESC [). On the PC's code page 437
-// the bytes 0x80-0x9F are letters.
+// character (a terminal may take 0x9B for ESC [); where the terminal has no
+// UTF-8 (the locale says so), every byte 0x80-0x9F wherever it stands, a
+// character holding one being a control character whole. On the PC's code
+// page 437 the bytes 0x80-0x9F are letters.
 //
 // Two forms of the rule: "?" for every control character (and for every
 // byte of malformed UTF-8), for the list window, the progress line, the

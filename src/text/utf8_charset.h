@@ -9,6 +9,11 @@ namespace leap {
 
 class utf8_charset : public charset {
  public:
+  // `terminal_has_utf8`: whether the terminal the texts may reach shows
+  // UTF-8, as the locale says (false: every byte of 0x80-0x9F is a control
+  // character there, terminal_safe.h). Only that rule differs.
+  explicit utf8_charset(bool terminal_has_utf8 = true) : terminal_has_utf8_(terminal_has_utf8) {}
+
   // ASCII a-z to A-Z, every other well-formed character by its simple
   // upper-case mapping; bytes that are not valid UTF-8 stay as they are.
   std::string to_upper(std::string_view text) const override;
@@ -22,7 +27,12 @@ class utf8_charset : public charset {
   bool is_letter(unsigned char byte) const override;
   std::size_t typed_character_length(unsigned char lead) const override;
   std::size_t character_length(std::string_view text) const override;
-  high_bytes bytes_beyond_ascii() const override { return high_bytes::utf8; }
+  high_bytes bytes_beyond_ascii() const override {
+    return terminal_has_utf8_ ? high_bytes::utf8 : high_bytes::utf8_on_terminal_without_utf8;
+  }
+
+ private:
+  bool terminal_has_utf8_;
 };
 
 }  // namespace leap

@@ -16,12 +16,15 @@ constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 constexpr const char* kHint = "your shell stays put";
 
 // Runs leap with `args` in the tree's top directory, standard output the
-// terminal itself unless `redirect` says otherwise.
+// terminal itself unless `redirect` says otherwise; `locale` (LC_ALL=C, say)
+// is added to the environment.
 std::unique_ptr<test_support::pty_terminal> start(const test_support::listed_tree& tree,
                                                   const std::string& args,
-                                                  const std::string& redirect = "") {
+                                                  const std::string& redirect = "",
+                                                  const std::string& locale = "") {
   test_support::pty_options options;
   options.environment = tree.environment(LEAP_BINARY);
+  if (!locale.empty()) options.environment.push_back(locale);
   options.working_directory = tree.top();
   return std::make_unique<test_support::pty_terminal>(
       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" " + args + redirect, LEAP_BINARY},
@@ -60,6 +63,37 @@ TEST(TerminalOutput, ADirectoryNameCannotSendEscapeSequencesToTheTerminal) {
     EXPECT_GE(row_showing(*t, tree.top() + "/" + shown), 0) << t->screen_text();
     EXPECT_GE(row_showing(*t, kBanner), 0) << "the screen was cleared:\n" << t->screen_text();
   }
+}
+
+// A terminal without UTF-8 takes each byte for a character, and 9B for
+// ESC [: U+201B (E2 80 9B) in a name must reach it escaped or as "?", in
+// the listing, the chosen path and the hint alike.
+TEST(TerminalOutput, OnATerminalWithoutUtf8NoByteOfTheC1SetReachesIt) {
+  const std::string name =
+      "q8\xE2\x80\x9B"
+      "2J";
+  const std::string escaped = "q8\\xe2\\x80\\x9b2J";
+  const test_support::listed_tree tree({name});
+  struct row {
+    std::string args;
+    std::string shown;
+  };
+  const row rows[] = {
+      {"--list q8", tree / escaped},
+      {"q8", tree / escaped},
+      {"'zq\xE2\x80\x9B'", "\"zq?\""},  // the no-match hint quotes the text typed
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args);
+    auto t = start(tree, r.args, "", "LC_ALL=C");
+    ASSERT_EQ(t->wait_exit(), 0) << t->screen_text();
+    EXPECT_EQ(t->output().find('\x9b'), std::string::npos);
+    EXPECT_GE(row_showing(*t, r.shown), 0) << t->screen_text();
+  }
+  // Into a file the path goes byte for byte, whatever the locale.
+  auto t = start(tree, "q8", " > stdout", "LC_ALL=C");
+  ASSERT_EQ(t->wait_exit(), 0) << t->screen_text();
+  EXPECT_EQ(test_support::read_file(tree / "stdout"), tree / name + "\n");
 }
 
 TEST(TerminalOutput, APipeOrAFileGetsThePathByteForByte) {

@@ -121,15 +121,23 @@ class WineConsole : public testing::Test {
   }
   static std::unique_ptr<test_support::pty_terminal> start(const wine_drive& drive,
                                                            const std::string& args) {
+    return in_terminal(drive, "exec " + wine_command(args) + " > '" + (drive / "stdout") + "'");
+  }
+  // Runs the shell `script` in the drive's folder, in a terminal of its own.
+  static std::unique_ptr<test_support::pty_terminal> in_terminal(const wine_drive& drive,
+                                                                 const std::string& script) {
     test_support::pty_options options;
     options.environment = {"TERM=xterm-256color", "LANG=C.UTF-8", "WINEDEBUG=-all",
                            std::string("WINEPREFIX=") + LEAP_WINE_PREFIX};
+    return std::make_unique<test_support::pty_terminal>(
+        std::vector<std::string>{"/bin/sh", "-c", "cd '" + (drive / "") + "' && " + script},
+        options);
+  }
+  // The command that runs leap.exe with `args` under wine.
+  static std::string wine_command(const std::string& args) {
     std::string program = std::string("Z:") + LEAP_WINDOWS_PROGRAM;
     for (char& c : program) c = c == '/' ? '\\' : c;
-    const std::string command = "cd '" + (drive / "") + "' && exec wine '" + program + "' " + args +
-                                " > '" + (drive / "stdout") + "'";
-    return std::make_unique<test_support::pty_terminal>(
-        std::vector<std::string>{"/bin/sh", "-c", command}, options);
+    return "wine '" + program + "' " + args;
   }
   std::string printed() const { return test_support::read_file(drive_ / "stdout"); }
 
@@ -256,6 +264,39 @@ TEST_F(WineConsole, UpdateAndListServeScriptsAsOnPosix) {
   auto t = start("--bogus");
   EXPECT_EQ(t->wait_exit(kFirstStart), 2);
   EXPECT_TRUE(t->shows("leap: unknown option --bogus")) << t->screen_text();
+}
+
+// Output that cannot be written, by the same rule as on POSIX: a full disk
+// is status 1 for help, version and the glue, and 7031 for a listing and
+// the chosen path (standard output is no list file: never 1112); a reader
+// that has gone ends every output quietly with 141.
+TEST_F(WineConsole, OutputThatCannotBeWrittenEndsAsOnPosix) {
+  {
+    auto t = start("--update");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+  }
+  struct row {
+    const char* args;
+    int full;  // the status into a full disk
+  };
+  const row rows[] = {
+      {"--version", 1},       {"--help", 1},          {"--init cmd", 1},
+      {"--list", 7031 % 256}, {"unique", 7031 % 256},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args);
+    {
+      auto t = in_terminal(drive_, "exec " + wine_command(r.args) + " > /dev/full");
+      EXPECT_EQ(t->wait_exit(kFirstStart), r.full) << t->screen_text();
+      EXPECT_EQ(t->shows("cannot write to standard output"), r.full != 1) << t->screen_text();
+    }
+    // The reader is gone before anything is written.
+    auto t = in_terminal(drive_,
+                         "{ sleep 0.5; " + wine_command(r.args) + "; echo $? > status; } | true");
+    EXPECT_EQ(t->wait_exit(kFirstStart), 0) << t->screen_text();
+    EXPECT_EQ(test_support::read_file(drive_ / "status"), "141\n") << t->screen_text();
+    EXPECT_FALSE(t->shows("Error")) << t->screen_text();
+  }
 }
 
 // After "--" the text is looked for in the list as it stands: its "/rr"

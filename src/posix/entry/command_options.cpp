@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "posix/entry/posix_process.h"
+#include "posix/entry/posix_standard_output.h"
+#include "posix/entry/shell_functions.h"
 #include "posix/entry/shell_init.h"
-#include "text/terminal_safe.h"
-#include "text/utf8_charset.h"
+#include "posix/terminal/locale_charset.h"
 
 namespace leap::posix {
 
@@ -40,44 +41,45 @@ bool is_known_shell(std::string_view shell) {
 
 constexpr option_rules kPosixRules{is_known_shell, "bash, zsh or fish", {}, true};
 
-void print_help() {
+std::string help_text() {
   const std::string lists = list_directory_from(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   // Every line fits in 80 columns but the list folder's, which stands on
   // its own, whatever its length.
-  std::printf(
-      "Usage: leap [TEXT] [/RR]\n"
-      "       leap --list [-0] [TEXT]\n"
-      "       leap --update [DIR...]\n"
-      "\n"
-      "Changes to the directory whose full path contains TEXT (letters match in\n"
-      "either case). With several matches a list appears: pick one with the cursor\n"
-      "keys and Enter, a typed letter or F10; Esc cancels. Without TEXT every\n"
-      "directory of the file system that holds the current directory is offered.\n"
-      "\n"
-      "  /RR              walk the file system again and rewrite its list, as in:\n"
-      "                   leap /rr src\n"
-      "  --list [TEXT]    print the listed directories that contain TEXT (all\n"
-      "                   without it), one per line; with -0 ended by NUL bytes\n"
-      "  --update [DIR]   walk again and rewrite the list of the file system that\n"
-      "                   holds each DIR (the current directory without one), then end\n"
-      "  --init SHELL     print the shell function for bash, zsh or fish\n"
-      "  -h, --help       show this help\n"
-      "  -V, --version    show the version\n"
-      "  --               end of options: the text after it is looked for as it\n"
-      "                   stands, a /rr in it too: leap -- --odd, leap -- lib/rrdtool\n"
-      "\n"
-      "The first run of leap alone on a file system (or of leap /rr, leap --update)\n"
-      "walks it and keeps its directories in a list file, one per file system,\n"
-      "named after its mount point (-_drive.dat for /, home_drive.dat for /home),\n"
-      "in the folder\n"
-      "  %s\n"
-      "\n"
-      "A program cannot change the directory of the shell that started it; the\n"
-      "shell function does. Add the line for your shell to its start-up file, then\n"
-      "open a new shell; the line loads the function at the first leap, from the\n"
-      "leap on PATH then:\n"
-      "%s",
-      lists.empty() ? "the current directory" : lists.c_str(), startup_lines().c_str());
+  return std::string(
+             "Usage: leap [TEXT] [/RR]\n"
+             "       leap --list [-0] [TEXT]\n"
+             "       leap --update [DIR...]\n"
+             "\n"
+             "Changes to the directory whose full path contains TEXT (letters match in\n"
+             "either case). With several matches a list appears: pick one with the cursor\n"
+             "keys and Enter, a typed letter or F10; Esc cancels. Without TEXT every\n"
+             "directory of the file system that holds the current directory is offered.\n"
+             "\n"
+             "  /RR              walk the file system again and rewrite its list, as in:\n"
+             "                   leap /rr src\n"
+             "  --list [TEXT]    print the listed directories that contain TEXT (all\n"
+             "                   without it), one per line; with -0 ended by NUL bytes\n"
+             "  --update [DIR]   walk again and rewrite the list of the file system that\n"
+             "                   holds each DIR (the current directory without one), then end\n"
+             "  --init SHELL     print the shell function for bash, zsh or fish\n"
+             "  -h, --help       show this help\n"
+             "  -V, --version    show the version\n"
+             "  --               end of options: the text after it is looked for as it\n"
+             "                   stands, a /rr in it too: leap -- --odd, leap -- lib/rrdtool\n"
+             "\n"
+             "The first run of leap alone on a file system (or of leap /rr, leap --update)\n"
+             "walks it and keeps its directories in a list file, one per file system,\n"
+             "named after its mount point (-_drive.dat for /, home_drive.dat for /home),\n"
+             "in the folder\n"
+             "  ") +
+         (lists.empty() ? "the current directory" : lists) +
+         "\n"
+         "\n"
+         "A program cannot change the directory of the shell that started it; the\n"
+         "shell function does. Add the line for your shell to its start-up file, then\n"
+         "open a new shell; the line loads the function at the first leap, from the\n"
+         "leap on PATH then:\n" +
+         startup_lines();
 }
 
 }  // namespace
@@ -88,25 +90,14 @@ command parse_command(int argc, const char* const* argv) {
 }
 
 std::optional<int> answer_without_running(const command& c) {
-  switch (c.what) {
-    case command::kind::help:
-      print_help();
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    case command::kind::version:
-      std::printf("leap %s\n", LEAP_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    case command::kind::init:
-      return print_shell_function(c.text) ? 0 : 1;
-    case command::kind::misuse:
-      // It quotes what was typed, which may hold any byte.
-      std::fprintf(stderr, "leap: %s\n", terminal_safe(c.complaint, utf8_charset()).c_str());
-      return 2;
-    case command::kind::run:
-    case command::kind::update:
-    case command::kind::list:
-      break;
-  }
-  return std::nullopt;
+  const answer_texts texts{
+      help_text(),
+      std::string("leap ") + LEAP_VERSION + "\n",
+      [](std::string_view shell) { return std::string(shell_function(shell)); },
+      process_standard_output(),
+      [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); },
+      locale_charset()};
+  return answer_without_running(c, texts);
 }
 
 }  // namespace leap::posix

@@ -6,8 +6,8 @@
 #include "posix/entry/command_options.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
+#include "posix/terminal/locale_charset.h"
 #include "posix/terminal/terminal_display.h"
-#include "text/utf8_charset.h"
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   leap::posix::posix_process proc(dispatched ? c.text : std::string{},
                                   c.nul_separated ? '\0' : '\n');
   leap::posix::posix_file_system fs([&proc](std::string_view line) { proc.hint(line); });
-  const leap::utf8_charset chars;
+  // Made terminal-safe as the locale says the terminal shows text.
+  const leap::charset& chars = leap::posix::locale_charset();
   // The terminal outlives the window layer over it, and both end normally,
   // so that the terminal is given back as it was found.
   const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();

@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "leap/unwritten_output.h"
 #include "posix/entry/parent_process.h"
+#include "posix/entry/posix_standard_output.h"
 #include "posix/entry/shell_init.h"
 #include "posix/errors/system_error.h"
 #include "posix/files/trusted_folder.h"
 #include "posix/signals/interrupt.h"
+#include "posix/terminal/locale_charset.h"
 #include "text/terminal_safe.h"
-#include "text/utf8_charset.h"
 
 namespace leap::posix {
 
@@ -23,7 +25,7 @@ namespace {
 
 // The character set of the names and texts this process writes, for the
 // rule of what may reach a terminal.
-const utf8_charset kChars;
+const charset& chars() { return locale_charset(); }
 
 }  // namespace
 
@@ -92,20 +94,6 @@ void posix_process::prepare_list_folder(const std::string& list_folder) {
 
 namespace {
 
-// Flushes standard output: 0, or the errno of a write that failed on the
-// way (a full disk, a closed descriptor, a reader that has gone).
-int flush_standard_output() {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  return errno != 0 ? errno : EIO;
-}
-
-// Standard output is no list file: a full disk there is the system's error
-// like any other failed write, not the list file's disk-full error.
-[[noreturn]] void throw_output_error(int err, run_step step) {
-  throw_system_error(err, step, "cannot write to", "standard output");
-}
-
 // The absolute path of the directory just made current: `path` itself, or,
 // for a path of a hand-written list that is not absolute, the current
 // directory's, since the shell's cd would take "-", "+1" or a name found
@@ -127,15 +115,10 @@ void posix_process::hand_over_directory(const std::string& chosen) {
   // A terminal would act on control characters in the name; a pipe or a
   // file (the shell function, a script) gets the path byte for byte.
   const bool terminal = ::isatty(STDOUT_FILENO) != 0;
-  const std::string shown = terminal ? escape_control_characters(path, kChars) : path;
-  {
-    // A reader that has gone is an error too: the caller must not believe
-    // the directory was handed over.
-    const broken_pipe_reported reported;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fputc('\n', stdout);
-    if (const int err = flush_standard_output()) throw_output_error(err, steps::change_directory);
-  }
+  standard_output& out = process_standard_output();
+  write_run_output(out, (terminal ? escape_control_characters(path, chars()) : path) + "\n",
+                   steps::change_directory);
+  flush_run_output(out, steps::change_directory);
   if (terminal) {
     const broken_pipe_reported reported;  // advice lost is no reason to fail
     const std::string shell = shell_to_advise(parent_process_name(), std::getenv("SHELL"));
@@ -144,35 +127,26 @@ void posix_process::hand_over_directory(const std::string& chosen) {
 }
 
 void posix_process::print_listed_path(std::string_view path) {
-  static const bool terminal = [] {
-    const bool is_terminal = ::isatty(STDOUT_FILENO) != 0;
-    // Into a pipe or a file a listing of a million paths goes in large
-    // pieces: nothing has been written to standard output before it.
-    static char buffer[1 << 16];
-    if (!is_terminal) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    return is_terminal;
-  }();
+  static const bool terminal = ::isatty(STDOUT_FILENO) != 0;
+  standard_output& out = process_standard_output();
   if (terminal) {
-    const std::string shown = escape_control_characters(path, kChars);
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    write_run_output(out, escape_control_characters(path, chars()), steps::print_list);
   } else {
-    std::fwrite(path.data(), 1, path.size(), stdout);
+    write_run_output(out, path, steps::print_list);
   }
-  std::fputc(list_end_, stdout);
+  write_run_output(out, std::string_view(&list_end_, 1), steps::print_list);
 }
 
 void posix_process::finish_listing() {
-  const int err = flush_standard_output();
   // The reader has gone (`leap --list | head`, SIGPIPE ignored): it has
-  // what it wanted; end quietly, as the signal would.
-  if (err == EPIPE) end_as_interrupted(SIGPIPE);
-  if (err != 0) throw_output_error(err, steps::print_list);
+  // what it wanted; the run ends quietly, as the signal would end it.
+  flush_run_output(process_standard_output(), steps::print_list);
 }
 
 void posix_process::hint(std::string_view line) {
   // A hint may quote the user's text or a path: it must not be able to
   // drive a terminal, nor break its line in a log.
-  std::string text = terminal_safe(line, kChars);
+  std::string text = terminal_safe(line, chars());
   text.push_back('\n');
   // Advice that cannot be delivered is no reason to fail the run.
   const broken_pipe_reported reported;

@@ -29,16 +29,15 @@ class posix_process : public process {
   // it has just become), so that cd never takes it for "-", a stack entry or
   // a name to look up in CDPATH; when standard output is a terminal, so that no
   // function reads it, the path with its control characters shown escaped,
-  // and on standard error how to install the function. A failed write, a
-  // reader that has gone among them, is an error: the shell would not change
-  // directory.
+  // and on standard error how to install the function. A failed write is
+  // the rule of leap/unwritten_output.h: the shell would not change
+  // directory, so the run must not end with 0.
   void hand_over_directory(const std::string& path) override;
   // The path as it stands, then the list end; on a terminal with its control
   // characters shown escaped.
   void print_listed_path(std::string_view path) override;
-  // Flushes standard output; a failed write is the system's error as 7000
-  // plus its MS-DOS code, except that a reader that has gone (`leap --list |
-  // head`) ends the run quietly, as SIGPIPE does.
+  // Flushes standard output, by the same rule: a reader that has gone
+  // (`leap --list | head`) ends the run quietly, as SIGPIPE does.
   void finish_listing() override;
   // On standard error; advice that cannot be delivered does not fail the run.
   void hint(std::string_view line) override;

@@ -7,13 +7,6 @@
 
 namespace leap::posix {
 
-bool print_shell_function(std::string_view shell) {
-  const auto script = shell_function(shell);
-  if (script.empty()) return false;
-  std::fwrite(script.data(), 1, script.size(), stdout);
-  return std::fflush(stdout) == 0;
-}
-
 namespace {
 
 struct shell_setup {

@@ -9,10 +9,6 @@
 
 namespace leap::posix {
 
-// Prints the function for "bash", "zsh" or "fish" on standard output; false,
-// printing nothing, for any other shell.
-bool print_shell_function(std::string_view shell);
-
 // The startup file of each shell and the line to add to it, two lines each,
 // indented, for the help.
 std::string startup_lines();

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "posix/io/write_fully.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
+#include "posix/terminal/locale_charset.h"
 #include "posix/terminal/terminal_keyboard.h"
 #include "posix/terminal/terminal_keys.h"
 #include "posix/terminal/terminal_render.h"
@@ -38,18 +38,6 @@ constexpr std::string_view kRestoreCursor = "\0338";
 // The key that asks for the screen to be drawn anew, as in most terminal programs.
 constexpr int kCtrlL = 12;
 constexpr std::string_view kNormalColours = "\x1b[0m";
-
-// Whether the locale's character set is UTF-8, by the usual variables.
-bool locale_is_utf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    std::string v(value);
-    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
-  }
-  return false;
-}
 
 // Raw mode for reading keys: no line editing, no echo, no flow control and
 // no CR-to-NL translation; signals stay on, so Ctrl-C and Ctrl-Z reach the

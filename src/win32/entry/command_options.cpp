@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "text/terminal_safe.h"
 #include "text/utf8_charset.h"
 #include "win32/console/console_output.h"
 #include "win32/entry/shell_init.h"
+#include "win32/entry/windows_standard_output.h"
 
 namespace leap::win32 {
 
@@ -80,25 +80,14 @@ command parse_command(std::string_view command_tail) {
 }
 
 std::optional<int> answer_without_running(const command& c) {
-  switch (c.what) {
-    case command::kind::help:
-      write_text(STD_OUTPUT_HANDLE, help_text());
-      return 0;
-    case command::kind::version:
-      write_text(STD_OUTPUT_HANDLE, std::string("leap ") + LEAP_VERSION + "\n");
-      return 0;
-    case command::kind::init:
-      return print_shell_function(c.text) ? 0 : 1;
-    case command::kind::misuse:
-      // It quotes what was typed, which may hold any character.
-      write_text(STD_ERROR_HANDLE, "leap: " + terminal_safe(c.complaint, utf8_charset()) + "\n");
-      return 2;
-    case command::kind::run:
-    case command::kind::update:
-    case command::kind::list:
-      break;
-  }
-  return std::nullopt;
+  static const utf8_charset chars;  // the console shows every character
+  const answer_texts texts{std::string(kHelp),
+                           std::string("leap ") + LEAP_VERSION + "\n",
+                           shell_glue,
+                           process_standard_output(),
+                           [](std::string_view line) { write_text(STD_ERROR_HANDLE, line); },
+                           chars};
+  return answer_without_running(c, texts);
 }
 
 }  // namespace leap::win32

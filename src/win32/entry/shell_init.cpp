@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "win32/console/console_output.h"
 #include "win32/entry/shell_functions.h"
 
 namespace leap::win32 {
@@ -20,13 +19,6 @@ std::string shell_glue(std::string_view shell) {
     glue.push_back(c);
   }
   return glue;
-}
-
-bool print_shell_function(std::string_view shell) {
-  const std::string glue = shell_glue(shell);
-  if (glue.empty()) return false;
-  write_bytes(STD_OUTPUT_HANDLE, glue);
-  return true;
 }
 
 std::string install_hint() {

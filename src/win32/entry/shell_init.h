@@ -14,10 +14,6 @@ namespace leap::win32 {
 // empty for any other shell.
 std::string shell_glue(std::string_view shell);
 
-// Prints shell_glue(shell) on standard output; false, printing nothing, for
-// a shell without glue.
-bool print_shell_function(std::string_view shell);
-
 // The line that tells a user who ran the program without the glue how to
 // install it.
 std::string install_hint();

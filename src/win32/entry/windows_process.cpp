@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "leap/unwritten_output.h"
 #include "text/terminal_safe.h"
 #include "text/utf8_charset.h"
 #include "win32/console/console_output.h"
 #include "win32/entry/shell_init.h"
+#include "win32/entry/windows_standard_output.h"
 #include "win32/errors/system_error.h"
 #include "win32/text/system_path.h"
 #include "win32/text/wide_text.h"
@@ -96,31 +98,13 @@ void windows_process::prepare_list_folder(const std::string& list_folder) {
   }
 }
 
-namespace {
-
-// The status of a run whose reader went away, as a POSIX program ended by
-// SIGPIPE has it.
-constexpr UINT kReaderGoneStatus = 141;
-
-// Writes for whoever reads standard output: a write that fails ends the run
-// with its error (1112 on a full disk), so that a reader never takes a cut
-// path for a whole one; a reader that has gone is a quiet end.
-void write_output(std::string_view bytes, run_step step) {
-  const unsigned long error = write_all_bytes(STD_OUTPUT_HANDLE, bytes);
-  if (error == 0) return;
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) ExitProcess(kReaderGoneStatus);
-  throw_write_error(error, step, "standard output");
-}
-
-}  // namespace
-
 void windows_process::hand_over_directory(const std::string& path) {
   if (is_console(STD_OUTPUT_HANDLE)) {
     write_to_console(STD_OUTPUT_HANDLE, escape_control_characters(path, kChars) + "\n");
     write_to_console(STD_ERROR_HANDLE, install_hint());
     return;
   }
-  write_output(path + "\r\n", steps::change_directory);
+  write_run_output(process_standard_output(), path + "\r\n", steps::change_directory);
 }
 
 void windows_process::print_listed_path(std::string_view path) {
@@ -137,7 +121,7 @@ void windows_process::print_listed_path(std::string_view path) {
 
 void windows_process::finish_listing() {
   if (listed_.empty()) return;
-  write_output(listed_, steps::print_list);
+  write_run_output(process_standard_output(), listed_, steps::print_list);
   listed_.clear();
 }
 

@@ -28,8 +28,9 @@ class windows_process : public process {
   // output; held back and written in large pieces. On the console each path
   // is shown on a line of its own as hand_over_directory shows it.
   void print_listed_path(std::string_view path) override;
-  // Writes what is held back: a write that fails is its error (1112 on a
-  // full disk), a reader that has gone a quiet end.
+  // Writes what is held back, by the rule of leap/unwritten_output.h: a
+  // write that fails is 7000 plus its code (7031 on a full disk), a reader
+  // that has gone a quiet end with 141.
   void finish_listing() override;
   void hint(std::string_view line) override;
 

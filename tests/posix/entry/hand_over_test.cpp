@@ -29,17 +29,12 @@ TEST(HandOver, AnUndeliveredPathIsAnErrorReport) {
   const undelivered cases[] = {
       {"a full disk", "exec \"$0\" unique >/dev/full"},
       {"a closed standard output", "exec \"$0\" unique >&-"},
-      // The reader is gone before the path is written.
-      {"a pipe nobody reads", "{ sleep 0.2; \"$0\" unique; echo $? >status; } | true"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto r = run_command({"/bin/sh", "-c", c.script, LEAP_BINARY},
                                tree.environment(LEAP_BINARY), tree.top());
-    const int status = c.script.find("status") != std::string::npos
-                           ? std::stoi(test_support::read_file(tree / "status"))
-                           : r.status;
-    EXPECT_EQ(status, 7031 % 256) << r.err;
+    EXPECT_EQ(r.status, 7031 % 256) << r.err;
     EXPECT_TRUE(contains(r.err, "7031")) << r.err;
     EXPECT_TRUE(contains(r.err, "standard output")) << r.err;
   }

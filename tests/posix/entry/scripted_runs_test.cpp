@@ -141,27 +141,55 @@ TEST_F(ScriptedList, OnATerminalControlCharactersAreShownEscaped) {
 // A full disk under standard output: the listing, or the chosen path that
 // the shell function would read, is lost, so the run must not end with 0.
 // Standard output is no list file: the error is the system's, 7000 plus its
-// code, as for any other failed write there, in the routine the output served.
-TEST_F(ScriptedList, OutputThatCannotBeWrittenIsTheSystemsError) {
+// code, as for any other failed write there, in the routine the output
+// served. Help, version and the glue of --init that are lost end with 1.
+TEST_F(ScriptedList, OutputThatCannotBeWrittenIsTheSystemsErrorOrStatusOne) {
   struct row {
     const char* args;
-    const char* place;  // of the report
+    int status;
+    const char* report;  // where the report says it arose; none when empty
   };
   const row rows[] = {
-      {"--list", "7031 in print_list"},
-      {"--list -0 proj", "7031 in print_list"},
-      {"projects/leap", "7031 in change_directory"},
+      {"--list", 7031 % 256, "7031 in print_list"},
+      {"--list -0 proj", 7031 % 256, "7031 in print_list"},
+      {"projects/leap", 7031 % 256, "7031 in change_directory"},
+      {"--help", 1, ""},
+      {"--version", 1, ""},
+      {"--init bash", 1, ""},
   };
-  for (const auto& [args, place] : rows) {
+  for (const auto& [args, status, report] : rows) {
     SCOPED_TRACE(args);
     const auto r = run_command(
         {"/bin/sh", "-c", std::string("exec \"$0\" ") + args + " >/dev/full", LEAP_BINARY},
         tree_.environment(LEAP_BINARY), tree_.top());
-    EXPECT_EQ(r.status, 7031 % 256) << r.err;
+    EXPECT_EQ(r.status, status) << r.err;
+    if (*report == '\0') {
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
     EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find(place), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(report), std::string::npos) << r.err;
+  }
+}
+
+// A reader that has gone ends every output quietly with 141, as a killed
+// pipeline does, whether SIGPIPE ends the program or is ignored (the
+// write then fails with EPIPE).
+TEST_F(ScriptedList, AReaderGoneEndsEveryOutputWith141) {
+  for (const char* args : {"--help", "--version", "--init zsh", "--list", "projects/leap"}) {
+    for (const char* pipe_signal : {"", "trap '' PIPE; "}) {
+      SCOPED_TRACE(std::string(pipe_signal) + args);
+      // The reader is gone before anything is written.
+      const std::string script = std::string(pipe_signal) + "{ sleep 0.2; \"$0\" " + args +
+                                 "; echo $? >\"$1\"; } | true";
+      const std::string status_file = tree_ / "status";
+      const auto r = run_command({"/bin/sh", "-c", script, LEAP_BINARY, status_file},
+                                 tree_.environment(LEAP_BINARY), tree_.top());
+      EXPECT_EQ(test_support::read_file(status_file), "141\n");
+      EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;  // no report
+    }
   }
 }
 

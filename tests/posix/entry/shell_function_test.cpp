@@ -17,8 +17,8 @@ TEST(ShellFunction, KnownShellsOnlyAndEachDefinesLeap) {
     // The function must run the program, not itself.
     EXPECT_NE(script.find("command leap"), std::string_view::npos);
   }
-  EXPECT_FALSE(print_shell_function("tcsh"));
-  EXPECT_FALSE(print_shell_function(""));
+  EXPECT_TRUE(shell_function("tcsh").empty());
+  EXPECT_TRUE(shell_function("").empty());
 }
 
 // The scripts as they stand in the source tree: the shells parse them, and

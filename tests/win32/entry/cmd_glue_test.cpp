@@ -90,5 +90,25 @@ TEST(CmdGlue, HandsTheOptionsToTheProgramAndStays) {
   EXPECT_EQ(where(top), top / "a & b\\alpha-two\r\n");
 }
 
+// cmd keeps the blank before ">" or "|" in the command tail: the text
+// searched for ends before it, as a user who typed it means.
+TEST(CmdGlue, ATextBeforeARedirectionOrAPipeIsSearchedWithoutTheBlank) {
+  const test_support::listed_folder top({"alpha", "beta"});
+  const std::string listed = top / "alpha\r\n";
+  // What reads the pipe: it echoes the first line (wine has no more or sort).
+  test_support::write_file(top / "first_line.cmd", "@set /p line=\r\n@echo %line%\r\n");
+  for (const char* program : {"leap", "leap.exe"}) {
+    SCOPED_TRACE(program);
+    const std::string name = program;
+    const auto redirected =
+        top.run_batch(name + " --list alpha > \"%~dp0listed.txt\"\r\nexit /b %errorlevel%\r\n");
+    EXPECT_EQ(redirected.status, 0u) << redirected.err;
+    EXPECT_EQ(test_support::read_file(top / "listed.txt"), listed);
+
+    const auto piped = top.run_batch(name + " --list -- alpha | \"%~dp0first_line.cmd\"\r\n");
+    EXPECT_EQ(piped.out, listed) << piped.err;
+  }
+}
+
 }  // namespace
 }  // namespace leap::win32

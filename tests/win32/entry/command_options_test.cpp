@@ -37,6 +37,11 @@ TEST(WindowsOptions, AreReadFromTheFirstWordOfTheTail) {
       {"--list -0 src", kind::list, "src", false, true},
       {"--list -- --odd /rr", kind::list, "--odd /rr"},
       {"--list -0 -- -0", kind::list, "-0", false, true},
+      // cmd keeps the blank before ">" or "|": a searched text ends before it.
+      {"--list src \t ", kind::list, "src"},
+      {"--list -- src ", kind::list, "src"},
+      {"-- src\t", kind::run, "src", true},
+      {"--list  ", kind::list, ""},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.tail);
