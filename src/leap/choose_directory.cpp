@@ -57,11 +57,12 @@ constexpr std::string_view kMenuTitle = "Select directory or press ESC to cancel
 class chooser {
  public:
   chooser(platform& p, record_store& store, const std::string& search_text,
-          std::string* changing_to, std::string_view typed_text)
+          std::string* changing_to, const search_origin& origin)
       : p_(p),
         store_(store),
         search_text_(search_text),
-        typed_text_(typed_text.empty() ? std::string_view(search_text) : typed_text),
+        typed_text_(origin.typed_text.empty() ? std::string_view(search_text) : origin.typed_text),
+        walked_(origin.walked),
         changing_to_(changing_to) {}
 
   void run() {
@@ -146,26 +147,27 @@ class chooser {
     const matcher wanted(p_.chars, search_text_);
     std::vector<matches_elsewhere> elsewhere =
         matches_in_other_lists(p_.fs, store_, p_.fs.other_drives(), wanted);
-    p_.screen.flush();
     p_.proc.hint(no_match_hint({.drive_word = p_.fs.drive_word(),
                                 .root = drive.root,
                                 .text = typed_text_,
                                 .list_age = age,
-                                .elsewhere = std::move(elsewhere)}));
+                                .elsewhere = std::move(elsewhere),
+                                .walked = walked_}));
   }
 
   platform& p_;
   record_store& store_;
   const std::string& search_text_;
   std::string_view typed_text_;
+  bool walked_;
   std::string* changing_to_;
 };
 
 }  // namespace
 
 void choose_directory(platform& p, record_store& store, const std::string& search_text,
-                      std::string* changing_to, std::string_view typed_text) {
-  chooser(p, store, search_text, changing_to, typed_text).run();
+                      std::string* changing_to, const search_origin& origin) {
+  chooser(p, store, search_text, changing_to, origin).run();
 }
 
 }  // namespace leap

@@ -17,6 +17,9 @@ struct run {
   platform& p;
   record_store& store;
   std::string_view command_line;
+  // What the alternative that applied did, for the hints.
+  mutable bool walked = false;
+  mutable bool rescan_inside_word = false;
 
   // The current drive is asked for afresh by each step that needs it.
   drive_info drive() const { return p.fs.current_drive(); }
@@ -26,6 +29,7 @@ struct run {
     const drive_info d = drive();
     store.append_record(record_kind::directories, d.root);
     scan_tree(p, store, d.designator);
+    walked = true;
   }
   void save() const { save_directory_list(p.fs, p.proc, store, list_file()); }
   // A walk that ends in a save: a list file that cannot be written is found
@@ -37,6 +41,21 @@ struct run {
   }
   void load() const { load_directory_list(p.fs, store, list_file()); }
 };
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether some "/RR" of the line stands as a word of its own, between
+// blanks or the line's ends; the others are inside a word ("LIB/RRDTOOL").
+bool rescan_stands_as_word(std::string_view line) {
+  for (std::size_t at = line.find(rescan_option); at != std::string_view::npos;
+       at = line.find(rescan_option, at + 1)) {
+    const std::size_t end = at + rescan_option.size();
+    if ((at == 0 || is_blank(line[at - 1])) && (end == line.size() || is_blank(line[end]))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 // Each alternative that applies gives the search text as the part of the
 // command line it is (a view into it): the dispatch cuts the text out of
@@ -82,6 +101,7 @@ std::optional<std::string_view> rescan_only(const run& r) {
 std::optional<std::string_view> rescan_then_text(const run& r) {
   if (r.command_line.size() < 4 || !r.command_line.starts_with(rescan_option)) return std::nullopt;
   r.full_rescan_and_save();
+  r.rescan_inside_word = !rescan_stands_as_word(r.command_line);
   const std::string_view after = r.command_line.substr(rescan_option.size());
   return after.substr(r.p.chars.character_length(after));
 }
@@ -92,6 +112,7 @@ std::optional<std::string_view> text_then_rescan(const run& r) {
   const auto split = split_token(r.command_line, r.p.chars);
   if (!split || !find_text(split->rest, rescan_option)) return std::nullopt;
   r.full_rescan_and_save();
+  r.rescan_inside_word = !rescan_stands_as_word(r.command_line);
   return split->token;
 }
 
@@ -117,18 +138,18 @@ std::string look_up_in_list(platform& p, record_store& store, std::string_view s
   return std::string(search_text);
 }
 
-std::string dispatch_command(platform& p, record_store& store, std::string_view command_line,
-                             std::size_t* text_start) {
+dispatched dispatch_command(platform& p, record_store& store, std::string_view command_line) {
   const run r{p, store, command_line};
   for (const alternative a : alternatives) {
     const std::optional<std::string_view> search_text = a(r);
     if (!search_text) continue;
-    if (text_start) {
-      *text_start = search_text->empty()
-                        ? 0
-                        : static_cast<std::size_t>(search_text->data() - command_line.data());
-    }
-    return std::string(*search_text);
+    const std::size_t start =
+        search_text->empty() ? 0
+                             : static_cast<std::size_t>(search_text->data() - command_line.data());
+    return {.search_text = std::string(*search_text),
+            .text_start = start,
+            .walked = r.walked,
+            .rescan_inside_word = r.rescan_inside_word};
   }
   return {};  // not reached: the last alternative always applies
 }

@@ -36,31 +36,60 @@ std::string where_else(const std::vector<matches_elsewhere>& elsewhere) {
   return text;
 }
 
+bool one_match(const std::vector<matches_elsewhere>& elsewhere) {
+  return elsewhere.size() == 1 && elsewhere[0].count == 1;
+}
+
+// A walk of this drive again cannot find what lies on another.
+std::string cd_there_first(std::string_view drive_word) {
+  return std::string(" (leap searches the current directory's ")
+      .append(drive_word)
+      .append(": cd there first)");
+}
+
 }  // namespace
 
-std::string describe_age(std::chrono::seconds age) {
+std::string describe_list_age(std::chrono::seconds age) {
   const long long s = age.count();
-  if (s < 60) return "just now";
-  if (s < 60 * 60) return count_of(s / 60, "minute");
-  if (s < 48 * 60 * 60) return count_of(s / (60 * 60), "hour");
-  return count_of(s / (24 * 60 * 60), "day");
+  if (s < 0) return "list dated ahead of the clock";
+  if (s < 60) return "list made just now";
+  if (s < 60 * 60) return "list made " + count_of(s / 60, "minute");
+  if (s < 48 * 60 * 60) return "list made " + count_of(s / (60 * 60), "hour");
+  return "list made " + count_of(s / (24 * 60 * 60), "day");
 }
 
 std::string no_match_hint(const no_match& facts) {
   std::string line = "leap: no directory in the list of the ";
   line.append(facts.drive_word).append(" ").append(facts.root);
   line.append(" contains \"").append(facts.text).append("\"");
-  if (facts.list_age) line.append(" (list made ").append(describe_age(*facts.list_age)).append(")");
-  if (facts.elsewhere.empty())
-    return line.append("; leap /rr walks ").append(facts.root).append(" again");
-  // A walk of this drive again cannot find what lies on another.
-  const bool one = facts.elsewhere.size() == 1 && facts.elsewhere[0].count == 1;
-  return line.append(", but ")
-      .append(where_else(facts.elsewhere))
-      .append(one ? " does" : " do")
-      .append(" (leap searches the current directory's ")
-      .append(facts.drive_word)
-      .append(": cd there first)");
+  if (facts.walked) {
+    line.append(" (list made by this run)");
+  } else if (facts.list_age) {
+    line.append(" (").append(describe_list_age(*facts.list_age)).append(")");
+  }
+  if (!facts.elsewhere.empty()) {
+    return line.append(", but ")
+        .append(where_else(facts.elsewhere))
+        .append(one_match(facts.elsewhere) ? " does" : " do")
+        .append(cd_there_first(facts.drive_word));
+  }
+  // Walking again just after a walk would find nothing new.
+  if (facts.walked) return line;
+  return line.append("; leap /rr walks ").append(facts.root).append(" again");
+}
+
+std::string no_list_hint(const no_list& facts) {
+  std::string line = "leap: the ";
+  line.append(facts.drive_word).append(" ").append(facts.root).append(" has no list yet");
+  if (!facts.elsewhere.empty()) {
+    line.append(", but ")
+        .append(where_else(facts.elsewhere))
+        .append(one_match(facts.elsewhere) ? " contains \"" : " contain \"")
+        .append(facts.text)
+        .append("\"")
+        .append(cd_there_first(facts.drive_word));
+  }
+  return line.append("; leap alone walks ").append(facts.root).append(" and makes its list");
 }
 
 std::vector<matches_elsewhere> matches_in_other_lists(file_system& fs, const record_store& store,
@@ -77,12 +106,29 @@ std::vector<matches_elsewhere> matches_in_other_lists(file_system& fs, const rec
   return found;
 }
 
-std::string stale_entry_hint(std::string_view path, std::string_view drive_word) {
+std::string stale_entry_hint(std::string_view path, std::string_view drive_word, bool walked) {
   std::string line = "leap: ";
-  return line.append(path)
+  line.append(path);
+  if (walked) {
+    return line.append(" no longer exists: it was removed after this run walked the ")
+        .append(drive_word);
+  }
+  return line
       .append(" is listed but no longer exists: the list is out of date; leap /rr walks the ")
       .append(drive_word)
       .append(" again");
+}
+
+std::string rescan_in_word_hint(const rescan_in_word& facts) {
+  std::string line = "leap: the /rr in \"";
+  line.append(facts.typed_line).append("\" walked the ").append(facts.drive_word);
+  line.append(" ").append(facts.root).append(" and ");
+  if (facts.typed_text.empty()) {
+    line.append("left no text to look for");
+  } else {
+    line.append("cut the text to \"").append(facts.typed_text).append("\"");
+  }
+  return line.append("; leap -- ").append(facts.typed_line).append(" looks for it as it stands");
 }
 
 }  // namespace leap

@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "error/run_error.h"
 #include "leap/choose_directory.h"
@@ -11,35 +13,49 @@
 #include "leap/hints.h"
 #include "leap/scripted_runs.h"
 #include "leap/typed_text.h"
+#include "text/matching.h"
 #include "text/terminal_safe.h"
 
 namespace leap {
 
 namespace {
 
-// The search text of a run: the command line through the dispatch, or a
-// literal text looked up in the list as it stands; `text_start` is where it
-// begins in the command line.
-std::string search_text_of(platform& p, record_store& store, const std::string& command_line,
-                           bool literal, std::size_t& text_start) {
-  text_start = 0;
-  if (literal && !command_line.empty()) return look_up_in_list(p, store, command_line);
-  return dispatch_command(p, store, command_line, &text_start);
+// The dispatch of a run: the command line through the dispatch, or a
+// literal text looked up in the list as it stands.
+dispatched dispatch_run(platform& p, record_store& store, const std::string& command_line,
+                        bool literal) {
+  if (literal && !command_line.empty())
+    return {.search_text = look_up_in_list(p, store, command_line)};
+  return dispatch_command(p, store, command_line);
+}
+
+// A "/rr" inside a word walked and cut the text: the user may have meant
+// the whole text, which the run does not look for.
+void hint_rescan_in_word(platform& p, const std::string& typed_line, std::string_view typed_text) {
+  const drive_info drive = p.fs.current_drive();
+  p.proc.hint(rescan_in_word_hint({.drive_word = p.fs.drive_word(),
+                                   .root = drive.root,
+                                   .typed_line = typed_line,
+                                   .typed_text = typed_text}));
 }
 
 }  // namespace
 
-void leap_main(platform& p, record_store& store, std::string* changing_to,
+void leap_main(platform& p, record_store& store, run_state* state,
                const std::optional<std::string_view>& literal_text) {
-  const std::string typed_line = literal_text ? std::string(*literal_text) : p.proc.command_line();
-  const std::string command_line = p.chars.to_upper(typed_line);
+  run_state own;
+  run_state& s = state != nullptr ? *state : own;
+  s.typed_line = literal_text ? std::string(*literal_text) : p.proc.command_line();
+  s.command_line = p.chars.to_upper(s.typed_line);
   const program_location_info location = p.proc.program_location();
   store.append_record(record_kind::path, location.list_folder);
-  std::size_t text_start = 0;
-  const std::string search_text =
-      search_text_of(p, store, command_line, literal_text.has_value(), text_start);
-  const std::string_view typed = typed_part(p.chars, typed_line, text_start, search_text.size());
-  choose_directory(p, store, search_text, changing_to, typed);
+  const dispatched d = dispatch_run(p, store, s.command_line, literal_text.has_value());
+  s.walked = d.walked;
+  const std::string_view typed =
+      typed_part(p.chars, s.typed_line, d.text_start, d.search_text.size());
+  if (d.rescan_inside_word) hint_rescan_in_word(p, s.typed_line, typed);
+  choose_directory(p, store, d.search_text, &s.changing_to,
+                   {.typed_text = typed, .walked = d.walked});
 }
 
 namespace {
@@ -52,21 +68,53 @@ int report(platform& p, int number, const std::string& place, const std::string&
   return exit_status_for(number);
 }
 
-}  // namespace
+// The other drives' lists that hold the search text of a run whose drive has
+// no list yet, where any does. Advice that cannot be made is no reason to
+// say more than the report has said: whatever fails on the way, no hint.
+void hint_no_list(platform& p, const run_state& state) {
+  try {
+    const drive_info drive = p.fs.current_drive();
+    record_store lists;  // only the list folder, to name the other lists by
+    lists.append_record(record_kind::path, p.proc.program_location().list_folder);
+    const matcher wanted(p.chars, state.command_line);
+    std::vector<matches_elsewhere> elsewhere =
+        matches_in_other_lists(p.fs, lists, p.fs.other_drives(), wanted);
+    // Without matches elsewhere the report has said all: run leap alone.
+    if (elsewhere.empty()) return;
+    p.proc.hint(no_list_hint({.drive_word = p.fs.drive_word(),
+                              .root = drive.root,
+                              .text = state.typed_line,
+                              .elsewhere = std::move(elsewhere)}));
+  } catch (const run_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// The hint after the report of `e`, where what the run found explains it.
+void hint_after_report(platform& p, const run_error& e, const run_state& state) {
+  if (e.number() == error_number::path_not_found && !state.changing_to.empty()) {
+    p.proc.hint(stale_entry_hint(state.changing_to, p.fs.drive_word(), state.walked));
+    return;
+  }
+  // A list file missing where the list is read for a search: the drive has
+  // none yet.
+  if (e.number() == error_number::file_not_found && e.place() == steps::load_directory_list.name &&
+      !state.walked && !state.command_line.empty()) {
+    hint_no_list(p, state);
+  }
+}
 
 // Runs `body`, which gives the exit status of a normal end, inside the one
-// error report. `changing_to` is the listed directory being made current, if
-// the body got that far: a 7003 then means the list is out of date.
-template <typename Body>
-int run_reported(platform& p, const std::string& changing_to, Body body) {
+// error report; `after_report(e)` then gives any hint that explains the
+// error, from what the body found (it never throws).
+template <typename Body, typename AfterReport>
+int run_reported(platform& p, Body body, AfterReport after_report) {
   try {
     record_store store;
     return body(store);
   } catch (const run_error& e) {
     const int status = report(p, e.number(), e.place(), e.what());
-    if (e.number() == error_number::path_not_found && !changing_to.empty()) {
-      p.proc.hint(stale_entry_hint(changing_to, p.fs.drive_word()));
-    }
+    after_report(e);
     return status;
   } catch (const std::bad_alloc&) {
     // Memory runs out in whatever step asks for it; the run is all that can
@@ -76,17 +124,27 @@ int run_reported(platform& p, const std::string& changing_to, Body body) {
   }
 }
 
+template <typename Body>
+int run_reported(platform& p, Body body) {
+  return run_reported(p, body, [](const run_error&) {});
+}
+
+}  // namespace
+
 int run_leap(platform& p, const std::optional<std::string_view>& literal_text) {
-  std::string changing_to;
-  return run_reported(p, changing_to, [&](record_store& store) {
-    leap_main(p, store, &changing_to, literal_text);
-    return exit_status::success;
-  });
+  run_state state;
+  return run_reported(
+      p,
+      [&](record_store& store) {
+        leap_main(p, store, &state, literal_text);
+        return exit_status::success;
+      },
+      [&](const run_error& e) { hint_after_report(p, e, state); });
 }
 
 int run_update(platform& p, const std::vector<std::string>& directories) {
   if (directories.empty()) {
-    return run_reported(p, {}, [&](record_store& store) {
+    return run_reported(p, [&](record_store& store) {
       update_list(p, store);
       return exit_status::success;
     });
@@ -94,7 +152,7 @@ int run_update(platform& p, const std::vector<std::string>& directories) {
   std::set<std::string> walked;  // the roots of the drives walked, or tried
   std::optional<int> first_failure;
   for (const std::string& directory : directories) {
-    const int status = run_reported(p, {}, [&](record_store& store) {
+    const int status = run_reported(p, [&](record_store& store) {
       const drive_info drive = p.fs.enter_named_directory(directory);
       if (walked.insert(drive.root).second) update_list(p, store);
       return exit_status::success;
@@ -105,7 +163,7 @@ int run_update(platform& p, const std::vector<std::string>& directories) {
 }
 
 int run_list(platform& p, std::string_view text) {
-  return run_reported(p, {}, [&](record_store& store) {
+  return run_reported(p, [&](record_store& store) {
     return print_list(p, store, text) > 0 ? exit_status::success : exit_status::nothing_listed;
   });
 }

@@ -165,8 +165,11 @@ class file_system {
   // walk, as a PC program does).
   virtual void check_replaceable(const std::string& name) = 0;
 
-  // How long ago the file was last written; none when there is no such file
-  // or the system cannot tell.
+  // How long ago the file was last written, negative when it is dated ahead
+  // of the clock (the clock set back, a file from another machine); none
+  // when there is no such file or the system cannot tell. Any date the
+  // system can hold gives an age, held at the limits of the count of
+  // seconds where it would not fit, never overflowing.
   virtual std::optional<std::chrono::seconds> file_age(const std::string& name) = 0;
 
   // Makes `path` the current drive and directory (it is a stored path).

@@ -93,7 +93,12 @@ class process {
 
   // One line of advice for the user (`line` without its line end), for what
   // the run cannot say otherwise: what to do about a stale list, say. POSIX
-  // writes it on standard error; the PC gives no such advice.
+  // and Windows first end the display's inline line (display::
+  // end_inline_line: a progress line standing on the terminal is cleared),
+  // so that the hint stands on a row of its own, then write it on standard
+  // error, made safe for a terminal; a hint that cannot be written is lost
+  // without a word and never changes the run's status or standard output.
+  // The PC gives no such advice.
   virtual void hint(std::string_view line) = 0;
 };
 

@@ -94,6 +94,12 @@ class display {
   // Sends any inline text the device still holds back (a terminal coalesces
   // it), so that what the program writes elsewhere next comes after it.
   virtual void flush() = 0;
+  // Ends the inline line before a line is written on standard error (a
+  // hint): sends what is held back and, where a progress line stands on a
+  // terminal, clears its row and leaves the cursor at the row's start, so
+  // that the line written next stands alone on that row. A device that
+  // keeps no progress line only flushes.
+  virtual void end_inline_line() { flush(); }
 
   // The grid that windows are drawn on while one is open: the base screen
   // on the PC, a blank alternate screen of the present size on a terminal.

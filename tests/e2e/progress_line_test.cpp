@@ -1,9 +1,11 @@
 // The walk's progress line as the user meets it: on a terminal the last one
 // shows and is gone when the run ends, however it ends; without a terminal
 // only the last one is written, as one line cut to 80 columns.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -146,6 +148,47 @@ TEST_F(ProgressLine, UpdateOnATerminalShowsItWhileWalkingAndLeavesNoBanner) {
   EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
   EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
   EXPECT_EQ(t.output().find(kBanner), std::string::npos) << t.screen_text();
+}
+
+// A hint written after the walk (here the path limit's) takes the row the
+// progress line stood on, alone: on a terminal wider than the hint, the
+// tail of a wide progress line must not stay beside it. Every progress line
+// of this walk is wider than the hint, whichever of them was shown last.
+TEST_F(ProgressLine, AHintAfterTheWalkStandsAloneOnTheRowTheLineStoodOn) {
+  const std::string deep = top_ / "deep";
+  test_support::make_directories(deep);
+  test_support::tmpfs_mount deep_fs(deep, "1m");
+  ASSERT_TRUE(deep_fs.mounted()) << deep_fs.why_not();
+  std::string path = deep + "/" + std::string(200, 'x');
+  test_support::make_directories(path);
+  std::string first_left_out;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd >= 0 && first_left_out.empty()) {
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = below;
+    path += "/d";
+    if (path.size() > 4095) first_left_out = path;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string hint =
+      "leap: left out 1 directory, its path over 4095 bytes: " + first_left_out.substr(0, 30) +
+      "..." + first_left_out.substr(first_left_out.size() - 30);
+
+  test_support::pty_options options;
+  options.environment = environment();
+  options.working_directory = deep;
+  options.cols = 200;
+  test_support::pty_terminal t({LEAP_BINARY, "--update"}, options);
+  EXPECT_EQ(t.wait_exit(), 0) << t.screen_text();
+  EXPECT_NE(t.output().find("Searching.."), std::string::npos) << "shown while walking";
+  int row = 0;
+  while (row < t.rows() && !t.row_text(row).starts_with("leap: left out")) ++row;
+  ASSERT_LT(row, t.rows()) << t.screen_text();
+  EXPECT_EQ(t.row_text(row), hint) << t.screen_text();
+  EXPECT_FALSE(t.shows("Searching")) << t.screen_text();
 }
 
 TEST_F(ProgressLine, WithoutATerminalOnlyTheLastIsWrittenAsOneLineOf80Columns) {

@@ -73,10 +73,11 @@ TEST(Dispatch, TakesTheFirstAlternativeThatApplies) {
     record_store store;
     store.append_record(record_kind::path, "C:\\LEAP\\");
 
-    std::size_t start = 99;
-    EXPECT_EQ(dispatch_command(pc.p, store, r.command_line, &start), r.search_text);
-    EXPECT_EQ(std::string_view(r.command_line).substr(start, std::strlen(r.search_text)),
+    const dispatched d = dispatch_command(pc.p, store, r.command_line);
+    EXPECT_EQ(d.search_text, r.search_text);
+    EXPECT_EQ(std::string_view(r.command_line).substr(d.text_start, std::strlen(r.search_text)),
               r.search_text);
+    EXPECT_EQ(d.walked, r.expected != load);
 
     // A run that searches keeps only the lines that match, as its matches.
     const bool searched = r.expected == load && *r.search_text != '\0';
@@ -122,10 +123,39 @@ TEST(Dispatch, TheCharacterAfterTheOptionIsDroppedWhole) {
     platform p{pc.dos, pc.dos, utf8, pc.screen};
     record_store store;
     store.append_record(record_kind::path, "C:\\LEAP\\");
-    std::size_t start = 99;
-    EXPECT_EQ(dispatch_command(p, store, r.command_line, &start), r.search_text);
-    EXPECT_EQ(std::string_view(r.command_line).substr(start, std::strlen(r.search_text)),
+    const dispatched d = dispatch_command(p, store, r.command_line);
+    EXPECT_EQ(d.search_text, r.search_text);
+    EXPECT_EQ(std::string_view(r.command_line).substr(d.text_start, std::strlen(r.search_text)),
               r.search_text);
+  }
+}
+
+// A walk asked for only by a "/RR" inside a word is told apart, for the
+// hint that the text was cut there; one that stands as a word anywhere in
+// the line was meant.
+TEST(Dispatch, TellsARescanInsideAWordFromOneStandingAlone) {
+  const std::pair<const char*, bool> rows[] = {
+      {"DOWNLOADS/RRDTOOL-1.8.0/SRC", true},
+      {"DOS/RR", true},
+      {"DOS /RRX", true},
+      {"/RRDOS", true},
+      {"/RRX", true},
+      {"A/RR B /RR", false},  // the second one is meant
+      {"DOS /RR", false},
+      {"DOS\t/RR\tBIN", false},
+      {"/RR DOS", false},
+      {"/RR\tDOS", false},
+      {"/RR", false},
+      {"DOS", false},  // no walk at all
+  };
+  for (const auto& [line, inside] : rows) {
+    SCOPED_TRACE(line);
+    pc::simulated_pc pc;
+    pc.dos.add_directory("C:\\LEAP");
+    pc.dos.add_file("C:\\LEAP\\C_drive.dat", "directories(\"C:\\\\\")\r\n");
+    record_store store;
+    store.append_record(record_kind::path, "C:\\LEAP\\");
+    EXPECT_EQ(dispatch_command(pc.p, store, line).rescan_inside_word, inside);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "leap/leap_main.h"
 #include "support/pc/simulated_pc.h"
 
@@ -14,14 +16,23 @@ namespace {
 
 using std::chrono::seconds;
 
-TEST(Hints, TheListsAgeReadsInWholeUnits) {
-  const std::pair<long, const char*> rows[] = {
-      {0, "just now"},           {59, "just now"},
-      {60, "1 minute ago"},      {3599, "59 minutes ago"},
-      {3600, "1 hour ago"},      {47 * 3600, "47 hours ago"},
-      {48 * 3600, "2 days ago"}, {400 * 86400, "400 days ago"},
+TEST(Hints, TheListsAgeReadsInWholeUnitsAndADateAheadOfTheClockSaysSo) {
+  constexpr long long most = std::numeric_limits<long long>::max();
+  const std::pair<long long, const char*> rows[] = {
+      {0, "list made just now"},
+      {59, "list made just now"},
+      {60, "list made 1 minute ago"},
+      {3599, "list made 59 minutes ago"},
+      {3600, "list made 1 hour ago"},
+      {47 * 3600, "list made 47 hours ago"},
+      {48 * 3600, "list made 2 days ago"},
+      {400 * 86400, "list made 400 days ago"},
+      {most, "list made 106751991167300 days ago"},
+      {-1, "list dated ahead of the clock"},
+      {-400LL * 365 * 86400, "list dated ahead of the clock"},
+      {std::numeric_limits<long long>::min(), "list dated ahead of the clock"},
   };
-  for (const auto& [age, text] : rows) EXPECT_EQ(describe_age(seconds{age}), text) << age;
+  for (const auto& [age, text] : rows) EXPECT_EQ(describe_list_age(seconds{age}), text) << age;
 }
 
 TEST(Hints, NoMatchNamesTheListSearchedAndWhereElseTheTextIs) {
@@ -32,9 +43,20 @@ TEST(Hints, NoMatchNamesTheListSearchedAndWhereElseTheTextIs) {
     std::optional<seconds> age;
     std::vector<matches_elsewhere> elsewhere;
     std::string expected;
+    bool walked = false;
   };
   const row rows[] = {
       {std::nullopt, {}, searched + " \"dotFiles\"; leap /rr walks / again"},
+      {seconds{-5},
+       {},
+       searched + " \"dotFiles\" (list dated ahead of the clock); leap /rr walks / again"},
+      // Just walked: no advice to walk again.
+      {seconds{0}, {}, searched + " \"dotFiles\" (list made by this run)", true},
+      {seconds{0},
+       {{"/home", 2}},
+       searched + " \"dotFiles\" (list made by this run), but 2 in the list of /home do" +
+           hint_elsewhere,
+       true},
       {seconds{7200},
        {},
        searched + " \"dotFiles\" (list made 2 hours ago); leap /rr walks / again"},
@@ -65,7 +87,8 @@ TEST(Hints, NoMatchNamesTheListSearchedAndWhereElseTheTextIs) {
                              .root = "/",
                              .text = "dotFiles",
                              .list_age = r.age,
-                             .elsewhere = r.elsewhere}),
+                             .elsewhere = r.elsewhere,
+                             .walked = r.walked}),
               r.expected);
   }
   EXPECT_EQ(no_match_hint({.drive_word = "drive",
@@ -75,6 +98,40 @@ TEST(Hints, NoMatchNamesTheListSearchedAndWhereElseTheTextIs) {
                            .elsewhere = {{"D:\\", 2}}}),
             "leap: no directory in the list of the drive C:\\ contains \"x\", but 2 in the list "
             "of D:\\ do (leap searches the current directory's drive: cd there first)");
+}
+
+TEST(Hints, ADriveWithoutAListNamesTheOtherListsThatHaveMatches) {
+  const std::string tail = "; leap alone walks /dev/shm and makes its list";
+  const std::pair<std::vector<matches_elsewhere>, std::string> rows[] = {
+      {{{"/", 1}},
+       ", but 1 in the list of / contains \"Src\" (leap searches the current directory's file "
+       "system: cd there first)"},
+      {{{"/", 12}, {"/home", 3}},
+       ", but 12 in the list of / and 3 in the list of /home contain \"Src\" (leap searches the "
+       "current directory's file system: cd there first)"},
+      {{}, ""},
+  };
+  for (const auto& [elsewhere, middle] : rows) {
+    EXPECT_EQ(no_list_hint({.drive_word = "file system",
+                            .root = "/dev/shm",
+                            .text = "Src",
+                            .elsewhere = elsewhere}),
+              "leap: the file system /dev/shm has no list yet" + middle + tail);
+  }
+}
+
+TEST(Hints, ARescanInsideAWordSaysWhereTheTextWasCutAndHowToLookForItWhole) {
+  EXPECT_EQ(rescan_in_word_hint({.drive_word = "file system",
+                                 .root = "/home",
+                                 .typed_line = "Downloads/rrdtool-1.8.0/src",
+                                 .typed_text = "Downloads"}),
+            "leap: the /rr in \"Downloads/rrdtool-1.8.0/src\" walked the file system /home "
+            "and cut the text to \"Downloads\"; leap -- Downloads/rrdtool-1.8.0/src looks for it "
+            "as it stands");
+  EXPECT_EQ(rescan_in_word_hint(
+                {.drive_word = "drive", .root = "C:\\", .typed_line = "/rrx", .typed_text = ""}),
+            "leap: the /rr in \"/rrx\" walked the drive C:\\ and left no text to look for; "
+            "leap -- /rrx looks for it as it stands");
 }
 
 // Drive C with a list made three days before the run.
@@ -110,9 +167,33 @@ TEST(Hints, NoMatchQuotesTheSearchTextAsTypedAndCutAsTheRunCutIt) {
     SCOPED_TRACE(tail);
     machine t;
     EXPECT_EQ(t.run(tail), 0);
-    ASSERT_EQ(t.dos.hints.size(), 1u);
-    EXPECT_NE(t.dos.hints[0].find(std::string("contains ") + quoted + " ("), std::string::npos)
-        << t.dos.hints[0];
+    ASSERT_FALSE(t.dos.hints.empty());  // after the hint of a cut, if any
+    EXPECT_NE(t.dos.hints.back().find(std::string("contains ") + quoted + " ("), std::string::npos)
+        << t.dos.hints.back();
+  }
+}
+
+// After a walk in the same run there is no advice to walk again; a "/rr"
+// inside a word says so first.
+TEST(Hints, AfterAWalkTheyFitWhatTheRunHasJustDone) {
+  const std::string none = "leap: no directory in the list of the drive C:\\ contains ";
+  const std::string made = " (list made by this run)";
+  const std::pair<const char*, std::vector<std::string>> rows[] = {
+      {" /rr nothing", {none + "\"nothing\"" + made}},
+      {" nothing /rr", {none + "\"nothing\"" + made}},
+      {" Dos/rrx",  // one match: only the cut is said
+       {"leap: the /rr in \"Dos/rrx\" walked the drive C:\\ and cut the text to \"Dos\"; "
+        "leap -- Dos/rrx looks for it as it stands"}},
+      {" nothing/rr",
+       {"leap: the /rr in \"nothing/rr\" walked the drive C:\\ and cut the text to "
+        "\"nothing\"; leap -- nothing/rr looks for it as it stands",
+        none + "\"nothing\"" + made}},
+  };
+  for (const auto& [tail, hints] : rows) {
+    SCOPED_TRACE(tail);
+    machine m;
+    EXPECT_EQ(m.run(tail), 0);
+    EXPECT_EQ(m.dos.hints, hints);
   }
 }
 
@@ -168,6 +249,9 @@ TEST(Hints, AListedDirectoryThatIsGoneSaysTheListIsOutOfDate) {
   EXPECT_EQ(stale_entry_hint("/srv/gone", "file system"),
             "leap: /srv/gone is listed but no longer exists: the list is out of date; leap /rr "
             "walks the file system again");
+  EXPECT_EQ(stale_entry_hint("/srv/gone", "file system", true),
+            "leap: /srv/gone no longer exists: it was removed after this run walked the file "
+            "system");
 }
 
 }  // namespace

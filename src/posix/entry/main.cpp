@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
   // The terminal outlives the window layer over it, and both end normally,
   // so that the terminal is given back as it was found.
   const std::unique_ptr<leap::display> terminal = leap::posix::open_terminal_display();
+  proc.write_hints_below(terminal.get());
   leap::window_layer screen(*terminal);
   leap::platform p{proc, fs, chars, screen};
   return leap::run_command(p, c);

@@ -144,6 +144,9 @@ void posix_process::finish_listing() {
 }
 
 void posix_process::hint(std::string_view line) {
+  // On the row a progress line stood on, its tail would stay beside a
+  // shorter hint.
+  if (screen_ != nullptr) screen_->end_inline_line();
   // A hint may quote the user's text or a path: it must not be able to
   // drive a terminal, nor break its line in a log.
   std::string text = terminal_safe(line, chars());

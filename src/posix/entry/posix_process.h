@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "window/display.h"
 
 namespace leap::posix {
 
@@ -39,12 +40,18 @@ class posix_process : public process {
   // Flushes standard output, by the same rule: a reader that has gone
   // (`leap --list | head`) ends the run quietly, as SIGPIPE does.
   void finish_listing() override;
-  // On standard error; advice that cannot be delivered does not fail the run.
+  // On standard error, after the inline line of the display given to
+  // write_hints_below is ended; advice that cannot be delivered does not
+  // fail the run.
   void hint(std::string_view line) override;
+  // The display whose inline line (a progress line) a hint ends first; null
+  // for none. It must outlive every hint.
+  void write_hints_below(display* screen) { screen_ = screen; }
 
  private:
   std::string command_line_;
   char list_end_;
+  display* screen_ = nullptr;
 };
 
 // The words joined by single blanks, leading blanks and tabs removed.

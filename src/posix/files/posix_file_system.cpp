@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <set>
 
@@ -27,6 +28,16 @@ namespace leap::posix {
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+// `to` less `from`, held at the limits of a 64-bit count where the
+// difference does not fit: time_t reaches far enough either way for a
+// file's date less the clock to overflow.
+std::int64_t seconds_between(std::int64_t from, std::int64_t to) {
+  std::int64_t difference = 0;
+  if (!__builtin_sub_overflow(to, from, &difference)) return difference;
+  return to < from ? std::numeric_limits<std::int64_t>::min()
+                   : std::numeric_limits<std::int64_t>::max();
+}
 
 // A list file open for reading: read by offset, on any thread, into the
 // caller's memory.
@@ -212,9 +223,12 @@ void posix_file_system::check_replaceable(const std::string& name) {
 std::optional<std::chrono::seconds> posix_file_system::file_age(const std::string& name) {
   struct stat info;
   if (::stat(name.c_str(), &info) != 0) return std::nullopt;
-  const auto written = std::chrono::system_clock::from_time_t(info.st_mtime);
-  const auto age = std::chrono::system_clock::now() - written;
-  return std::max(std::chrono::seconds{0}, std::chrono::duration_cast<std::chrono::seconds>(age));
+  // In whole seconds throughout: a time_point of the system clock counts
+  // nanoseconds, which overflow for a date past 2262 or before 1677.
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return std::chrono::seconds{seconds_between(info.st_mtime, now)};
 }
 
 void posix_file_system::change_directory(const std::string& path) { posix::change_directory(path); }

@@ -59,6 +59,7 @@ class console_display : public display {
   void write_inline_at(position at, std::string_view text) override;
   void write_report(std::string_view text) override;
   void flush() override { inline_.flush(); }
+  void end_inline_line() override { inline_.finish(); }
 
   screen_cells& begin_windows() override;
   screen_cells& renew_windows() override;

@@ -20,6 +20,7 @@ int main() {
   // The console outlives the window layer over it, and both end normally, so
   // that the console is given back as it was found.
   const std::unique_ptr<leap::display> console = leap::win32::open_console_display();
+  proc.write_hints_below(console.get());
   leap::window_layer screen(*console);
   leap::platform p{proc, fs, chars, screen};
   return leap::run_command(p, c);

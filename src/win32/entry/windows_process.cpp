@@ -126,6 +126,9 @@ void windows_process::finish_listing() {
 }
 
 void windows_process::hint(std::string_view line) {
+  // On the row a progress line stood on, its tail would stay beside a
+  // shorter hint.
+  if (screen_ != nullptr) screen_->end_inline_line();
   // A hint may quote the user's text or a path: it must not be able to
   // drive a console, nor break its line in a log.
   std::string text = terminal_safe(line, kChars);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/process.h"
+#include "window/display.h"
 
 namespace leap::win32 {
 
@@ -32,10 +33,16 @@ class windows_process : public process {
   // write that fails is 7000 plus its code (7031 on a full disk), a reader
   // that has gone a quiet end with 141.
   void finish_listing() override;
+  // On standard error, after the inline line of the display given to
+  // write_hints_below is ended.
   void hint(std::string_view line) override;
+  // The display whose inline line (a progress line) a hint ends first; null
+  // for none. It must outlive every hint.
+  void write_hints_below(display* screen) { screen_ = screen; }
 
  private:
   std::string list_end_;
+  display* screen_ = nullptr;
   bool console_output_;
   std::string listed_;  // paths printed but not yet written
 };

@@ -179,12 +179,15 @@ std::optional<std::chrono::seconds> windows_file_system::file_age(const std::str
   }
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
-  const auto ticks = [](const FILETIME& t) {  // of 100 ns
-    return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
-                                  t.dwLowDateTime);
+  // Each in whole seconds first: a count of 100 ns ticks fills 64 bits, and
+  // one of seconds since 1601 stays far below 2^63, so that the difference
+  // of any two cannot overflow.
+  const auto seconds = [](const FILETIME& t) {
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return static_cast<long long>(ticks / 10'000'000);
   };
-  const long long age = (ticks(now) - ticks(data.ftLastWriteTime)) / 10'000'000;
-  return std::chrono::seconds{std::max(0LL, age)};
+  return std::chrono::seconds{seconds(now) - seconds(data.ftLastWriteTime)};
 }
 
 void windows_file_system::change_directory(const std::string& path) {

@@ -1,7 +1,12 @@
 // The hints of the real program on standard error, and a list folder
 // that cannot be written found before the walk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 
 #include "posix/mounts/mount_point.h"
 #include "support/lists/list_file_line.h"
@@ -92,6 +97,57 @@ TEST(HintsInProgram, NoMatchNamesTheOtherFileSystemsWhoseListsHaveMatches) {
                                      mount +
                                      " does (leap searches the current directory's file system: "
                                      "cd there first)");
+}
+
+// The list's age is told from a date before the clock only; one ahead of
+// it (the clock set back, a list from another machine), however far, says
+// so, and one from 1970 is as old as it is.
+TEST(HintsInProgram, AListDatedAheadOfTheClockSaysSoInsteadOfJustNow) {
+  const test_support::listed_tree tree({"alpha"});
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  const std::pair<std::int64_t, std::string> rows[] = {
+      {now + 3600, "(list dated ahead of the clock)"},
+      {13'569'465'600, "(list dated ahead of the clock)"},  // 2400
+      {0, "(list made " + std::to_string(now / 86400) + " days ago)"},
+  };
+  for (const auto& [date, said] : rows) {
+    SCOPED_TRACE(date);
+    const timespec times[2] = {{.tv_sec = date, .tv_nsec = 0}, {.tv_sec = date, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, tree.list_file().c_str(), times, 0), 0);
+    const auto r = run_command({LEAP_BINARY, "nothing"}, tree.environment(LEAP_BINARY), tree.top());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(last_line(r.err).find("\"nothing\" " + said + "; leap /rr walks"), std::string::npos)
+        << r.err;
+  }
+}
+
+// A file system that has no list yet (a tmpfs): after the report, one line
+// says how many matches the other file systems' lists have, and that leap
+// alone makes this one's. Where none has any, the report says all.
+TEST(HintsInProgram, AFileSystemWithoutAListNamesTheOtherListsWithMatchesAfterTheReport) {
+  const test_support::listed_tree tree({"alpha", "alpha/Wanted"});
+  const std::string bare = tree / "bare";
+  test_support::make_directories(bare);
+  test_support::tmpfs_mount bare_fs(bare, "64k");
+  if (!bare_fs.mounted()) GTEST_SKIP() << bare_fs.why_not();
+  const std::string mount = posix::mount_point_of(tree.top());
+
+  const auto r = run_command({LEAP_BINARY, "wanted"}, tree.environment(LEAP_BINARY), bare);
+  EXPECT_EQ(r.status, 7002 % 256);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("Error 7002"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.find("Error 7002"), r.err.find("leap: the file system")) << r.err;
+  EXPECT_EQ(last_line(r.err), "leap: the file system " + bare +
+                                  " has no list yet, but 1 in the list of " + mount +
+                                  " contains \"wanted\" (leap searches the current directory's "
+                                  "file system: cd there first); leap alone walks " +
+                                  bare + " and makes its list");
+
+  const auto none = run_command({LEAP_BINARY, "nothing"}, tree.environment(LEAP_BINARY), bare);
+  EXPECT_EQ(none.status, 7002 % 256);
+  EXPECT_EQ(none.err.find("leap: the file system"), std::string::npos) << none.err;
 }
 
 TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {

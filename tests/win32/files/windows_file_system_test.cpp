@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
 #include "error/run_error.h"
 #include "support/errors/expect_run_error.h"
 #include "support/win32/temp_folder.h"
@@ -71,6 +75,47 @@ TEST(WindowsFileSystem, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   EXPECT_EQ(files, 1);
+}
+
+// The age of a file whatever its date: negative ahead of the clock, and no
+// date a FILETIME can hold (1601 to 30828) makes the count overflow.
+TEST(WindowsFileSystem, AnyDateGivesTheAgeFromTheClockNegativeAheadOfIt) {
+  test_support::temp_folder dir;
+  windows_file_system fs;
+  const std::string name = dir / "C_drive.dat";
+  test_support::write_file(name, "x");
+  const auto seconds_of = [](const FILETIME& t) {
+    return static_cast<long long>(
+        ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10'000'000);
+  };
+  const auto filetime_of = [](unsigned long long ticks) {
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  };
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  const unsigned long long now_ticks =
+      (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  const unsigned long long dates[] = {now_ticks + 86400ULL * 10'000'000, 0x7fff'ffff'ffff'ffffULL,
+                                      0};
+  for (const unsigned long long ticks : dates) {
+    SCOPED_TRACE(ticks);
+    const HANDLE file = CreateFileW(long_form(name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const FILETIME date = filetime_of(ticks);
+    SetFileTime(file, nullptr, nullptr, &date);
+    CloseHandle(file);
+    // The file system may hold the date only within its own range.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(long_form(name).c_str(), GetFileExInfoStandard, &data));
+    const std::optional<std::chrono::seconds> age = fs.file_age(name);
+    ASSERT_TRUE(age.has_value());
+    EXPECT_LE(std::llabs(age->count() - (seconds_of(now) - seconds_of(data.ftLastWriteTime))), 5)
+        << age->count();
+    if (ticks > now_ticks && seconds_of(data.ftLastWriteTime) > seconds_of(now)) {
+      EXPECT_LT(age->count(), 0);
+    }
+  }
 }
 
 TEST(WindowsFileSystem, ADirectoryIsNoListFileAMissingOneIs7002AndAMissingFolder7003) {
