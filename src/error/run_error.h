@@ -90,7 +90,4 @@ class run_error : public std::runtime_error {
   std::string place_;
 };
 
-// The exit status of a run that ended with this error number.
-inline int exit_status_for(int number) { return number % 256; }
-
 }  // namespace leap

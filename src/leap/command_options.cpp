@@ -1,5 +1,6 @@
 #include "leap/command_options.h"
 
+#include "error/exit_status.h"
 #include "leap/leap_main.h"
 #include "leap/unwritten_output.h"
 #include "text/terminal_safe.h"
@@ -12,7 +13,6 @@ constexpr std::string_view kEndOfOptions = "--";
 
 // The exit status of a command line the options refuse, as POSIX commands
 // have it.
-constexpr int kMisuseStatus = 2;
 
 bool is_option(std::string_view word, const option_rules& rules) {
   return word.starts_with("--") || word == "-h" || word == "-V" ||
@@ -181,7 +181,7 @@ std::optional<int> answer_without_running(const command& c, const answer_texts& 
       return answer_status(texts.out, texts.glue(c.text));
     case command::kind::misuse:
       texts.complain("leap: " + terminal_safe(c.complaint, texts.chars) + "\n");
-      return kMisuseStatus;
+      return exit_status::misuse;
     case command::kind::run:
     case command::kind::update:
     case command::kind::list:

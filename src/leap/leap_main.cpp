@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "error/exit_status.h"
 #include "error/run_error.h"
 #include "leap/choose_directory.h"
 #include "leap/dispatch_command.h"
@@ -65,7 +66,7 @@ int report(platform& p, int number, const std::string& place, const std::string&
   // The message may name a directory, whose name may hold any byte.
   p.screen.write_error_report(
       title, "Error " + std::to_string(number) + ": " + terminal_safe(message, p.chars));
-  return exit_status_for(number);
+  return exit_status::for_error(number);
 }
 
 // The other drives' lists that hold the search text of a run whose drive has

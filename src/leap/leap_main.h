@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "error/exit_status.h"
 #include "leap/record_store.h"
 #include "platform/platform.h"
 
@@ -38,12 +39,6 @@ struct run_state {
 // without text.
 void leap_main(platform& p, record_store& store, run_state* state = nullptr,
                const std::optional<std::string_view>& literal_text = std::nullopt);
-
-// Exit statuses of the runs that end normally.
-namespace exit_status {
-inline constexpr int success = 0;
-inline constexpr int nothing_listed = 1;  // `leap --list` found no directory, as grep says
-}  // namespace exit_status
 
 // leap_main with the one error report around it: returns the exit status, 0
 // after a normal run, the error number modulo 256 after a run-time error.

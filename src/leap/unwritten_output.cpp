@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "error/exit_status.h"
+
 namespace leap {
 
 namespace {
-
-constexpr int kAnswered = 0;
-constexpr int kAnswerLost = 1;
 
 // Ends the run for a reader gone; otherwise whether nothing failed.
 bool written(standard_output& out, const std::optional<output_failure>& failure) {
@@ -26,8 +25,8 @@ void check_run_output(standard_output& out, const std::optional<output_failure>&
 }  // namespace
 
 int answer_status(standard_output& out, std::string_view text) {
-  if (!written(out, out.write(text))) return kAnswerLost;
-  return written(out, out.flush()) ? kAnswered : kAnswerLost;
+  if (!written(out, out.write(text))) return exit_status::answer_not_written;
+  return written(out, out.flush()) ? exit_status::success : exit_status::answer_not_written;
 }
 
 void write_run_output(standard_output& out, std::string_view bytes, run_step step) {

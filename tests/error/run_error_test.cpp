@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "error/exit_status.h"
+
 namespace leap {
 namespace {
 
@@ -10,9 +12,9 @@ TEST(RunError, CarriesNumberMessageAndPlace) {
   EXPECT_EQ(e.number(), 7002);
   EXPECT_STREQ(e.what(), "file not found: C:\\C_drive.dat");
   EXPECT_EQ(e.place(), "load_directory_list");
-  EXPECT_EQ(exit_status_for(7002), 90);
-  EXPECT_EQ(exit_status_for(1407), 127);
-  EXPECT_EQ(exit_status_for(1002), 234);
+  EXPECT_EQ(exit_status::for_error(7002), 90);
+  EXPECT_EQ(exit_status::for_error(1407), 127);
+  EXPECT_EQ(exit_status::for_error(1002), 234);
 }
 
 }  // namespace

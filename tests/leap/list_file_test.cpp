@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "error/exit_status.h"
 #include "error/run_error.h"
 #include "leap/directory_list.h"
 #include "platform_list_files.h"  // this platform's real files, chosen by the build
@@ -213,7 +214,7 @@ TYPED_TEST(ListFile, AMissingFileIsErrorFileNotFound) {
   EXPECT_FALSE(this->files.fs().file_exists(this->files.name()));
   test_support::expect_run_error(error_number::file_not_found, [&] { this->load(); },
                                  {this->files.name()});
-  EXPECT_EQ(exit_status_for(error_number::file_not_found), 90);
+  EXPECT_EQ(exit_status::for_error(error_number::file_not_found), 90);
   this->files.put("");
   EXPECT_TRUE(this->files.fs().file_exists(this->files.name()));
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "error/exit_status.h"
 #include "error/run_error.h"
 #include "menu/list_utilities.h"
 #include "menu/read_key.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   } catch (const leap::run_error& e) {
     screen.write_error_report("Run-time error in " + e.place(),
                               "Error " + std::to_string(e.number()) + ": " + e.what());
-    return leap::exit_status_for(e.number());
+    return leap::exit_status::for_error(e.number());
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "error/exit_status.h"
 #include "posix/signals/system_signals.h"
 #include "posix/signals/terminal_guard.h"
 
@@ -208,7 +209,7 @@ void install_interrupt_handlers() {
 void end_as_interrupted(int signal_number) {
   give_back();
   end_by(signal_number);
-  _exit(128 + signal_number);  // only should the signal not end the process
+  _exit(exit_status::killed_by(signal_number));  // only should the signal not end the process
 }
 
 void set_file_to_remove_on_interrupt(std::string_view name) {

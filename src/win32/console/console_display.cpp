@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error/exit_status.h"
 #include "win32/console/console_cells.h"
 #include "win32/console/console_keys.h"
 #include "win32/console/console_output.h"
@@ -288,11 +289,11 @@ void console_display::give_back() {
 int console_display::get_char() {
   inline_.flush();
   // There is no keyboard without a console: as if the user had cancelled.
-  if (in_ == INVALID_HANDLE_VALUE) ExitProcess(kInterruptedStatus);
+  if (in_ == INVALID_HANDLE_VALUE) ExitProcess(exit_status::console_interrupted);
   while (codes_.empty()) {
     INPUT_RECORD record{};
     DWORD read = 0;
-    if (!ReadConsoleInputW(in_, &record, 1, &read)) ExitProcess(kInterruptedStatus);
+    if (!ReadConsoleInputW(in_, &record, 1, &read)) ExitProcess(exit_status::console_interrupted);
     if (read == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && in_windows_) return kRedraw;
     if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "error/exit_status.h"
 #include "win32/files/atomic_file.h"
 
 namespace leap::win32 {
@@ -27,7 +28,7 @@ BOOL WINAPI on_control(DWORD event) {
     if (restorer) restorer();
   }
   remove_pending_temporary_file();
-  ExitProcess(kInterruptedStatus);
+  ExitProcess(exit_status::console_interrupted);
 }
 
 }  // namespace

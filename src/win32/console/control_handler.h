@@ -10,8 +10,6 @@
 
 namespace leap::win32 {
 
-inline constexpr unsigned long kInterruptedStatus = 0xC000013A;
-
 // Installs the handler; safe to call more than once.
 void install_control_handler();
 

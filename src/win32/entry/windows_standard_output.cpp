@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "error/exit_status.h"
 #include "win32/console/console_output.h"
 #include "win32/errors/system_error.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 // The status of a run whose reader went away, as a POSIX program ended by
 // SIGPIPE has it.
-constexpr UINT kReaderGoneStatus = 141;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ std::optional<output_failure> windows_standard_output::write(std::string_view by
   return output_failure_of(error);
 }
 
-void windows_standard_output::end_for_reader_gone() { ExitProcess(kReaderGoneStatus); }
+void windows_standard_output::end_for_reader_gone() { ExitProcess(exit_status::reader_gone); }
 
 windows_standard_output& process_standard_output() {
   static windows_standard_output out;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "error/exit_status.h"
 #include "error/run_error.h"
 #include "leap/directory_list.h"
 #include "posix/entry/posix_process.h"
@@ -187,7 +188,7 @@ TEST_F(FailedSave, OnAFullDiskIsDiskFullAndKeepsTheOldList) {
   EXPECT_EQ(failed_save_number(2000, 100), error_number::disk_full);
   // A list large enough that its lines are made on several threads.
   EXPECT_EQ(failed_save_number(200000, 20), error_number::disk_full);
-  EXPECT_EQ(exit_status_for(error_number::disk_full), 88);
+  EXPECT_EQ(exit_status::for_error(error_number::disk_full), 88);
   EXPECT_EQ(test_support::read_file(list()), before);
   EXPECT_EQ(test_support::list_names(dir / "mnt"), std::vector<std::string>{"-_drive.dat"});
 }
