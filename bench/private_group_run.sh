@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# What the look at a user-private group costs: a one-match run on a tiny
+# list, run by an ordinary account (made by the script, with a group of its
+# own, removed at the end) whose ~/.cache is 0700, then 0775 (its own group
+# may write it, so that the group is looked up and the accounts are read
+# once). The two are timed by hyperfine in alternate rounds; the medians of
+# each round and the difference are printed, with the load.
+#
+#   sudo bench/private_group_run.sh     ROUNDS (default 6), RUNS per round
+#                                       (default 300), BUILD_DIR (default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${ROUNDS:-6}
+runs=${RUNS:-300}
+build=${BUILD_DIR:-build}
+leap=$(realpath "$build/leap")
+
+if [ "$(id -u)" != 0 ]; then
+  echo "bench/private_group_run.sh makes an account and mounts a tmpfs: run it as root" >&2
+  exit 1
+fi
+command -v hyperfine >/dev/null || { echo "bench/private_group_run.sh: needs hyperfine" >&2; exit 1; }
+
+user=leapbench$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')
+top=$(mktemp -d /tmp/leap-private-group.XXXXXX)
+cleanup() {
+  umount "$top/drive" 2>/dev/null || true
+  userdel "$user" 2>/dev/null || true
+  rm -rf "$top"
+}
+trap cleanup EXIT
+useradd -M -U -s /usr/sbin/nologin "$user"
+chmod 0755 "$top"
+mkdir -p "$top/drive" "$top/home"
+mount -t tmpfs -o size=1m,mode=0755 leap-bench "$top/drive"
+mkdir -p "$top/drive/work/merger" "$top/drive/other"
+chown -R "$user:$user" "$top/drive" "$top/home"
+as_user() { runuser -u "$user" -- env HOME="$top/home" "$@"; }
+(cd "$top/drive/work" && as_user "$leap" --update)
+cache=$top/home/.cache
+
+median() {  # hyperfine's JSON: the median in ms
+  python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$1"
+}
+round() {  # mode
+  chmod "$1" "$cache"
+  (cd "$top/drive/work" && as_user hyperfine -N -w 20 -r "$runs" --export-json "$top/home/$1.json" \
+    "$leap merger" >/dev/null)
+  median "$top/home/$1.json"
+}
+
+echo "load: $(uptime)"
+printf '%-8s %12s %12s %12s\n' round "0700 (ms)" "0775 (ms)" "difference"
+for i in $(seq "$rounds"); do
+  if [ $((i % 2)) -eq 1 ]; then
+    a=$(round 0700)
+    b=$(round 0775)
+  else
+    b=$(round 0775)
+    a=$(round 0700)
+  fi
+  printf '%-8s %12s %12s %12s\n' "$i" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%+.3f", b - a }')"
+done
+echo "load: $(uptime)"
