@@ -8,8 +8,20 @@
 #
 #   sudo bench/private_group_run.sh     ROUNDS (default 6), RUNS per round
 #                                       (default 300), BUILD_DIR (default build)
+#
+# Most of the cost is the system's: the pass over the accounts asks every
+# source of nsswitch.conf's passwd line (Debian's "files systemd" loads
+# libnss_systemd for it). NSSWITCH=FILE times the runs with FILE in
+# /etc/nsswitch.conf's place, in a mount namespace of the script's own
+# (NSSWITCH=<(echo 'passwd: files'; echo 'group: files')).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -n "${NSSWITCH:-}" ] && [ -z "${LEAP_BENCH_NAMESPACE:-}" ]; then
+  nss=$(mktemp)
+  cat "$NSSWITCH" >"$nss"
+  exec unshare -m --propagation private env LEAP_BENCH_NAMESPACE=1 \
+    bash -c 'mount --bind "$1" /etc/nsswitch.conf && rm -f "$1" && exec "$2"' _ "$nss" "$0"
+fi
 rounds=${ROUNDS:-6}
 runs=${RUNS:-300}
 build=${BUILD_DIR:-build}
