@@ -3,8 +3,8 @@
 # list, run by an ordinary account (made by the script, with a group of its
 # own, removed at the end) whose ~/.cache is 0700, then 0775 (its own group
 # may write it, so that the group is looked up and the accounts are read
-# once). The two are timed by hyperfine in alternate rounds; the medians of
-# each round and the difference are printed, with the load.
+# once). The two are timed by hyperfine in alternate rounds; each round's
+# figures and their difference are printed, with the load.
 #
 #   sudo bench/private_group_run.sh     ROUNDS (default 6), RUNS per round
 #                                       (default 300), BUILD_DIR (default build)
@@ -51,26 +51,32 @@ as_user() { runuser -u "$user" -- env HOME="$top/home" "$@"; }
 (cd "$top/drive/work" && as_user "$leap" --update)
 cache=$top/home/.cache
 
-median() {  # hyperfine's JSON: the median in ms
-  python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["median"] * 1000))' "$1"
+# hyperfine's JSON: the median wall-clock time and the mean processor time
+# (user and system, less moved by a loaded machine), in ms.
+figures() {
+  python3 -c 'import json,sys; r = json.load(open(sys.argv[1]))["results"][0]
+print("%.3f %.3f" % (r["median"] * 1000, (r["user"] + r["system"]) * 1000))' "$1"
 }
 round() {  # mode
   chmod "$1" "$cache"
   (cd "$top/drive/work" && as_user hyperfine -N -w 20 -r "$runs" --export-json "$top/home/$1.json" \
     "$leap merger" >/dev/null)
-  median "$top/home/$1.json"
+  figures "$top/home/$1.json"
 }
 
 echo "load: $(uptime)"
-printf '%-8s %12s %12s %12s\n' round "0700 (ms)" "0775 (ms)" "difference"
+printf '%-6s %28s %28s\n' "" "wall-clock median (ms)" "processor time (ms)"
+printf '%-6s %9s %9s %8s  %9s %9s %8s\n' round 0700 0775 diff 0700 0775 diff
 for i in $(seq "$rounds"); do
   if [ $((i % 2)) -eq 1 ]; then
-    a=$(round 0700)
-    b=$(round 0775)
+    read -r aw ac < <(round 0700)
+    read -r bw bc < <(round 0775)
   else
-    b=$(round 0775)
-    a=$(round 0700)
+    read -r bw bc < <(round 0775)
+    read -r aw ac < <(round 0700)
   fi
-  printf '%-8s %12s %12s %12s\n' "$i" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%+.3f", b - a }')"
+  diff() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.3f", b - a }'; }
+  printf '%-6s %9s %9s %8s  %9s %9s %8s\n' "$i" "$aw" "$bw" "$(diff "$aw" "$bw")" \
+    "$ac" "$bc" "$(diff "$ac" "$bc")"
 done
 echo "load: $(uptime)"
