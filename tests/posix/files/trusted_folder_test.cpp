@@ -1,6 +1,8 @@
 // The list folder and its list files as another user could reach them: the
 // real program run as a user of its own (through setpriv, so as root),
-// with folders and files that a second user owns or can write.
+// with folders and files that a second user owns or can write; and, as
+// accounts made for the run of the suite, with folders and files that a
+// group can write.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
