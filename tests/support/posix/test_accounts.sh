@@ -13,8 +13,8 @@
 #   hosted  an account with a group of its own that is `guest`'s primary group
 #   guest   an account whose primary group is hosted's
 #   empty   a group nobody belongs to
-# The names are new for each run. Only root makes accounts: for anyone else
-# FILE is left out and the tests skip. One process at a time changes the
+# The names are new for each run. Only root makes accounts, with useradd:
+# for anyone else, or without it, FILE is left out and the tests skip. One process at a time changes the
 # account files here (the tool's own lock fails at once when taken), so
 # every change waits for a lock shared by every run on the machine, and is
 # tried again while another program holds the files.
@@ -57,6 +57,8 @@ case $command in
   make)
     remove  # what a run that was killed left
     [ "$(id -u)" -eq 0 ] || exit 0
+    # Where accounts are made otherwise (macOS), the tests skip.
+    command -v useradd >/dev/null && command -v flock >/dev/null || exit 0
     prefix=lt$(od -An -N4 -tx1 /dev/urandom | tr -d ' \n')
     new="useradd -M -s /usr/sbin/nologin"
     printf '%s\n' "alone $prefix-alone" "shared $prefix-shared" "mate $prefix-mate" \
