@@ -146,13 +146,15 @@ class file_system {
   virtual bool list_file_escapes_carriage_return() const = 0;
 
   // The file, open for reading. A missing file throws 7002, a missing
-  // folder on its path 7003.
+  // folder on its path 7003; (POSIX) one within another user's reach
+  // (theirs, or one they can write) 7005.
   virtual std::unique_ptr<readable_file> open_file(const std::string& name) = 0;
 
   // The file, open for one read only to advise the user (another drive's
   // list, for the hint): null, never an error, when it is missing, cannot be
-  // opened, is not a regular file or (POSIX) belongs to another user, since
-  // nothing another user controls may show in what the run says.
+  // opened, is not a regular file or (POSIX) is one that open_file would
+  // refuse as within another user's reach (theirs, or one they can write),
+  // since nothing another user controls may show in what the run says.
   virtual std::unique_ptr<readable_file> open_own_file(const std::string& name) = 0;
 
   // A writer that replaces the file's content when finished.

@@ -81,12 +81,12 @@ void posix_process::prepare_list_folder(const std::string& list_folder) {
   std::string base = home_below(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   if (!list_folder.starts_with(base == "/" ? base : base + "/")) base.clear();
   if (!base.empty()) {
-    check_list_folder(
+    check_folder_above_list(
         base, {steps::save_directory_list, "cannot keep the list files under the home directory",
                base + " (HOME)"});
   }
-  // Each missing folder is made (mode 0700) in one already checked; the
-  // list files are the user's own.
+  // Each missing folder is made (mode 0700, whatever the umask) in one
+  // already checked; the list files are the user's own.
   check_list_folder(list_folder,
                     {steps::save_directory_list, "cannot create the list folder", list_folder},
                     /*create=*/true);

@@ -192,19 +192,19 @@ std::unique_ptr<readable_file> posix_file_system::open_file(const std::string& n
                         ", not a regular file",
                     steps::load_directory_list);
   }
-  check_list_file_owner(info, name, steps::load_directory_list);
+  check_list_file(info, name, steps::load_directory_list);
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
   if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) throw_too_large(name, file_size);
   return std::make_unique<open_list_file>(std::move(fd), name, static_cast<std::size_t>(file_size));
 }
 
 std::unique_ptr<readable_file> posix_file_system::open_own_file(const std::string& name) {
-  // Ownership is checked on the file opened, so that it cannot be swapped
-  // for another between the check and the read.
+  // Checked on the file opened, so that it cannot be swapped for another
+  // between the check and the read.
   descriptor fd(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
   struct stat info;
   if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) return nullptr;
-  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return nullptr;
+  if (!is_own_list_file(info)) return nullptr;
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
   if (file_size > static_cast<std::uint64_t>(PTRDIFF_MAX)) return nullptr;
   return std::make_unique<open_list_file>(std::move(fd), name, static_cast<std::size_t>(file_size));

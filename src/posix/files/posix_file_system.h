@@ -31,9 +31,11 @@ class posix_file_system : public file_system {
   bool file_exists(const std::string& name) override;
   bool list_file_escapes_carriage_return() const override { return true; }
   // Through the checked list folder (trusted_folder.h); a list file that is
-  // not the user's own regular file is refused (7005).
+  // not the user's own regular file, or that others can write, is refused
+  // (7005).
   std::unique_ptr<readable_file> open_file(const std::string& name) override;
-  // Null unless it is a regular file whose owner is the user running leap.
+  // Null unless it is a regular file that open_file would accept
+  // (check_list_file).
   std::unique_ptr<readable_file> open_own_file(const std::string& name) override;
   std::unique_ptr<file_writer> replace_file(const std::string& name) override;
   // Makes the temporary file of a replace and removes it again.

@@ -13,6 +13,7 @@
 
 #include "posix/errors/system_error.h"
 #include "posix/files/descriptor.h"
+#include "posix/files/private_group.h"
 
 namespace leap::posix {
 
@@ -43,16 +44,16 @@ std::string mode_text(mode_t mode) {
 
 bool owned_by_user_or_root(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
-// Why the folder `name` is not to be trusted, or nothing.
-std::optional<std::string> distrust_of_folder(const struct stat& info, const std::string& name) {
+// Why the folder `name` is not to be trusted, or nothing. A folder above the
+// list folder may be sticky (as /tmp): anyone may add to it, but only an
+// entry's owner may remove or rename it.
+std::optional<std::string> distrust_of_folder(const struct stat& info, const std::string& name,
+                                              bool sticky_is_safe) {
   if (!owned_by_user_or_root(info.st_uid)) {
     return name + " belongs to another user (uid " + uid_text(info.st_uid) + ")";
   }
-  // Sticky: anyone may add, but only an entry's owner may remove or rename it.
-  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0) {
-    return "other users can write " + name + " (mode " + mode_text(info.st_mode) + ")";
-  }
-  return std::nullopt;
+  if (sticky_is_safe && (info.st_mode & S_ISVTX) != 0) return std::nullopt;
+  return others_can_write(info, name);
 }
 
 std::string child_name(const std::string& parent, std::string_view name) {
@@ -157,11 +158,23 @@ class folder_chain {
     }
   }
 
+  // The folder reached last is the list folder: its sticky bit would keep
+  // other users from removing the list files, not from making one in a list
+  // file's place.
+  void end_at_list_folder() const {
+    if (const auto& why = chain_.back().unless_sticky) {
+      distrust(*why + ": its sticky bit keeps them from removing the list files, not from " +
+               "making one under a list file's name");
+    }
+  }
+
  private:
   struct checked {
     dev_t device;
     ino_t inode;
     std::string name;  // for the reports
+    // Why other users could change it, were it not sticky.
+    std::optional<std::string> unless_sticky;
   };
 
   [[noreturn]] void fail(int err) const {
@@ -189,8 +202,10 @@ class folder_chain {
   }
 
   void add(const struct stat& info, std::string name) {
-    if (const auto why = distrust_of_folder(info, name)) distrust(*why);
-    chain_.push_back({info.st_dev, info.st_ino, std::move(name)});
+    if (const auto why = distrust_of_folder(info, name, true)) distrust(*why);
+    std::optional<std::string> unless_sticky;
+    if ((info.st_mode & S_ISVTX) != 0) unless_sticky = distrust_of_folder(info, name, false);
+    chain_.push_back({info.st_dev, info.st_ino, std::move(name), std::move(unless_sticky)});
   }
 
   // Where `name` below the last folder is found: through the open folder,
@@ -221,7 +236,7 @@ class folder_chain {
     if (last_.get() >= 0) {
       descriptor fd(::openat(last_.get(), next.name.c_str(), folder_flags));
       if (fd.get() < 0 && errno == ENOENT && next.may_create) {
-        if (::mkdirat(last_.get(), next.name.c_str(), 0700) != 0 && errno != EEXIST) fail(errno);
+        make_folder(last_.get(), next.name);
         fd = descriptor(::openat(last_.get(), next.name.c_str(), folder_flags));
       }
       if (fd.get() >= 0) {
@@ -237,7 +252,7 @@ class folder_chain {
     struct stat info;
     if (::fstatat(base(), below(next.name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT || !next.may_create) fail(errno);
-      if (::mkdirat(base(), below(next.name).c_str(), 0700) != 0 && errno != EEXIST) fail(errno);
+      make_folder(base(), below(next.name));
       if (::fstatat(base(), below(next.name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         fail(errno);
       }
@@ -257,6 +272,20 @@ class folder_chain {
     }
     add(info, name);
     return true;
+  }
+
+  // Makes the folder `name` below `at` the user's alone, whatever the
+  // umask: a umask of 0177 would leave it without the search bit, useless
+  // to the run and to every later one. One that exists already is left as
+  // it is. The name leads to the folder just made: its folder is one only
+  // the user or root can change, or sticky, where only the user can remove
+  // what the user made.
+  void make_folder(int at, const std::string& name) const {
+    if (::mkdirat(at, name.c_str(), 0700) != 0) {
+      if (errno != EEXIST) fail(errno);
+      return;
+    }
+    if (::fchmodat(at, name.c_str(), 0700, 0) != 0) fail(errno);
   }
 
   std::string link_target(const std::string& name) const {
@@ -286,7 +315,10 @@ std::string base_of(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-void check_list_folder(const std::string& path, const folder_use& use, bool create) {
+namespace {
+
+void check_folder(const std::string& path, const folder_use& use, bool create,
+                  bool is_list_folder) {
   folder_chain chain(path, use);
   if (!path.empty() && path.front() == '/') {
     chain.start_at_root();
@@ -294,6 +326,44 @@ void check_list_folder(const std::string& path, const folder_use& use, bool crea
     chain.start_at_current_directory();
   }
   chain.walk(names_of(path, create));
+  if (is_list_folder) chain.end_at_list_folder();
+}
+
+// A file name as a word of a shell command.
+std::string shell_word(const std::string& name) {
+  const std::string path = name.starts_with('/') ? name : "./" + name;
+  const bool plain = path.find_first_not_of(
+                         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                         "0123456789/._-+,:@%=") == std::string::npos;
+  if (plain) return path;
+  std::string word = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      word += "'\\''";
+    } else {
+      word.push_back(c);
+    }
+  }
+  return word + "'";
+}
+
+}  // namespace
+
+std::optional<std::string> others_can_write(const struct stat& info, const std::string& what) {
+  const std::string mode = " (mode " + mode_text(info.st_mode) + ")";
+  if ((info.st_mode & S_IWOTH) != 0) return "other users can write " + what + mode;
+  if ((info.st_mode & S_IWGRP) == 0) return std::nullopt;
+  const group_verdict group = judge_group(info.st_gid, info.st_uid);
+  if (!group.not_private) return std::nullopt;
+  return "the group " + group.group + " can write " + what + mode + " and " + *group.not_private;
+}
+
+void check_list_folder(const std::string& path, const folder_use& use, bool create) {
+  check_folder(path, use, create, true);
+}
+
+void check_folder_above_list(const std::string& path, const folder_use& use) {
+  check_folder(path, use, false, false);
 }
 
 void check_list_file_owner(const struct stat& info, const std::string& name, run_step step) {
@@ -302,6 +372,21 @@ void check_list_file_owner(const struct stat& info, const std::string& name, run
                   "cannot use the list file " + name + ": it belongs to another user (uid " +
                       uid_text(info.st_uid) + "), and a list file must be the user's own",
                   step);
+}
+
+void check_list_file(const struct stat& info, const std::string& name, run_step step) {
+  check_list_file_owner(info, name, step);
+  if (const auto why = others_can_write(info, "it")) {
+    throw run_error(error_number::access_denied,
+                    "cannot use the list file " + name + ": " + *why +
+                        ", and a list file must be the user's alone (chmod 600 " +
+                        shell_word(name) + " mends it, or leap /rr makes it anew)",
+                    step);
+  }
+}
+
+bool is_own_list_file(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && !others_can_write(info, "it");
 }
 
 }  // namespace leap::posix
