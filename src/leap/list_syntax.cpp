@@ -166,6 +166,10 @@ const char* escape_of(char c, list_escapes escapes) {
 
 std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
                                      std::string& scratch) {
+  if (line.size() > longest_line) {
+    return line_fault{error_number::no_closing_parenthesis,
+                      "the line is longer than any path the list can hold"};
+  }
   if (parse_plain_line(line, path)) return std::nullopt;
   std::string without_cr;
   if (line.find('\r') != std::string_view::npos) {

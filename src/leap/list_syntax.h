@@ -10,6 +10,7 @@
 // line. Example: directories("C:\\DOS") holds the path C:\DOS.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ struct line_fault {
   const char* what;  // "no \"(\" after the record name"
 };
 
+// The longest line, its line feed left out, that a list file may hold: far
+// more than any path a walk stores, escaped, on any platform, and little
+// enough that a line is always read whole into a piece of bounded size
+// (list_pieces.h). A longer line is malformed (1409), whether the file is
+// read whole or in pieces.
+inline constexpr std::size_t longest_line = (std::size_t{1} << 20) - 1;
+
 // One line's path, as parse_line found it.
 struct parsed_path {
   std::string_view text;  // into the line, or into the caller's scratch text
@@ -36,7 +44,8 @@ struct parsed_path {
 
 // Parses one line (without its line feed, carriage returns not yet
 // dropped). A path with escapes or carriage returns is unescaped into
-// `scratch`, which the result then views. A NUL byte in the path is the
+// `scratch`, which the result then views. A line longer than longest_line
+// is 1409, its bytes not looked at. A NUL byte in the path is the
 // error of a path with no proper end (1409): a path cannot hold one.
 std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
                                      std::string& scratch);

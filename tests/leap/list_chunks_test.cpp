@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "error/run_error.h"
+#include "leap/list_search.h"
 #include "text/utf8_charset.h"
 
 namespace leap {
@@ -33,6 +34,7 @@ std::ostream& operator<<(std::ostream& out, const outcome& o) {
 // The loader as plainly as it can be written: one line after another, one
 // byte after another.
 std::optional<int> reference_line(std::string line, bool cr_escape, std::string& path) {
+  if (line.size() > longest_line) return error_number::no_closing_parenthesis;
   std::erase(line, '\r');
   std::size_t at = 0;
   while (at < line.size() && std::string_view("(),]").find(line[at]) == std::string_view::npos) {
@@ -236,6 +238,96 @@ TEST(ListChunksSplit, CutsMoveToTheNextLineStart) {
   const std::vector<std::string_view> expected = {"", "ab\n", "", "cd\n", "ef", ""};
   EXPECT_EQ(chunks, expected);
   EXPECT_EQ(chunk_count_for(2000), 1u) << "a small file is read on the calling thread";
+}
+
+// The search in pieces gives what the line-by-line read gives, however the
+// file is shared out into parts and however small the pieces start (a
+// piece of one byte grows for every line).
+outcome searched(const readable_file& file, bool cr_escape, const matcher& wanted,
+                 std::size_t parts, std::size_t piece_size) {
+  const list_matches found = search_list(
+      file, wanted,
+      {.escapes = {.carriage_return = cr_escape}, .parts = parts, .piece_size = piece_size});
+  outcome o{{found.paths.begin(), found.paths.end()}};
+  EXPECT_EQ(found.count, o.records.size());
+  const list_matches counted = search_list(file, wanted,
+                                           {.escapes = {.carriage_return = cr_escape},
+                                            .keep_matches = false,
+                                            .parts = parts,
+                                            .piece_size = piece_size});
+  EXPECT_EQ(counted.count, found.count);
+  EXPECT_TRUE(counted.paths.empty());
+  if (found.fault) {
+    o.error = found.fault->fault.number;
+    o.line = found.fault->line_number;
+  }
+  return o;
+}
+
+TEST_F(ListChunks, TheSearchInPiecesGivesTheSequentialMatchesAndError) {
+  auto files = bad_files();
+  for (const auto& [name, text] : good_files()) files.emplace_back(name, text);
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    const file_in_memory file(text);
+    for (const bool cr_escape : {false, true}) {
+      const outcome expected = reference_load(text, cr_escape, &ab_);
+      for (std::size_t parts = 1; parts <= 9; ++parts) {
+        for (const std::size_t piece :
+             {std::size_t{1}, std::size_t{7}, std::size_t{64}, first_piece_size}) {
+          ASSERT_EQ(searched(file, cr_escape, ab_, parts, piece), expected)
+              << parts << " parts, pieces of " << piece;
+        }
+      }
+    }
+  }
+}
+
+// A file cut short while it is read gives what a read from its start gives
+// of the bytes up to the cut, whichever part meets the cut; a failed read
+// is the search's failure.
+TEST_F(ListChunks, TheSearchOfAFileCutShortGivesTheLinesUpToTheCut) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 6000; ++i) bytes += line("/ab/" + std::to_string(i) + "/é");
+  for (std::size_t end = 0; end <= bytes.size(); end += 37) {
+    SCOPED_TRACE(end);
+    const outcome expected = reference_load(bytes.substr(0, end), false, &ab_);
+    for (const std::size_t parts : {1, 2, 5}) {
+      ASSERT_EQ(searched(shrunk_file(bytes, end), false, ab_, parts, 100), expected) << parts;
+    }
+  }
+  for (const std::size_t parts : {1, 3}) {
+    try {
+      searched(shrunk_file(bytes, bytes.size(), bytes.size() / 2), false, ab_, parts, 100);
+      ADD_FAILURE() << "no failure";
+    } catch (const run_error& e) {
+      EXPECT_EQ(e.number(), 7031);
+    }
+  }
+}
+
+// A line longer than the longest a list may hold is malformed, read whole
+// or in pieces; a file of such a line reads no more than about a buffer
+// per part, however large it is.
+TEST_F(ListChunks, ALineLongerThanTheLongestIsMalformed) {
+  const std::string longest = "directories(\"/ab" + std::string(longest_line - 18, 'x') + "\")";
+  ASSERT_EQ(longest.size(), longest_line);
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"the longest", line("/ab") + longest + "\n" + line("/ab2")},
+      {"the longest with no line feed", line("/ab") + longest},
+      {"one byte more", line("/ab") + longest + "\r\n" + line("/ab2")},
+      {"no line feed at all", std::string(std::size_t{5} << 20, '\0')},
+  };
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    const auto bytes = std::make_shared<const std::string>(text);
+    const outcome expected = reference_load(*bytes, false, &ab_);
+    const auto chunks = split_into_chunks(*bytes, 3);
+    EXPECT_EQ(chunked_load(chunks, false, &ab_, bytes), expected);
+    for (const std::size_t parts : {1, 4}) {
+      EXPECT_EQ(searched(file_in_memory(text), false, ab_, parts, first_piece_size), expected);
+    }
+  }
 }
 
 }  // namespace
