@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace leap {
 
@@ -49,6 +50,15 @@ struct parsed_path {
 // error of a path with no proper end (1409): a path cannot hold one.
 std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
                                      std::string& scratch);
+
+// The paths of `piece`, whole lines (each with its line feed, the last
+// perhaps without), when every line is as the walk writes it: the record
+// name, the path with no byte to unescape, the closing quote and
+// parenthesis, at most a carriage return before the line feed, no longer
+// than longest_line. Each path is then exactly what parse_line gives for
+// its line, which is good. False (and `paths` unspecified) when any line
+// is not such: its piece must be parsed line by line.
+bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths);
 
 // Appends the line of one path, line end included, to `out`: runs of bytes
 // that need no escape are copied whole.

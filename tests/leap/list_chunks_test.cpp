@@ -12,6 +12,7 @@
 
 #include "error/run_error.h"
 #include "leap/list_search.h"
+#include "support/pc/cp437_charset.h"
 #include "text/utf8_charset.h"
 
 namespace leap {
@@ -326,6 +327,94 @@ TEST_F(ListChunks, ALineLongerThanTheLongestIsMalformed) {
     EXPECT_EQ(chunked_load(chunks, false, &ab_, bytes), expected);
     for (const std::size_t parts : {1, 4}) {
       EXPECT_EQ(searched(file_in_memory(text), false, ab_, parts, first_piece_size), expected);
+    }
+  }
+}
+
+// Lines made of the pieces that could fool a search of the raw bytes: every
+// escape, carriage returns, the frame's own words, invalid UTF-8,
+// characters whose case forms differ in length (ⱥ and Ⱥ) and those that
+// fold into ASCII (ı, ſ), the Kelvin sign, and now and then a malformed
+// line or a line with text after its parenthesis. Searched in pieces, each
+// file gives the line-by-line read's matches and error, for texts that
+// meet all of these, under UTF-8 and the PC's code page 437.
+TEST_F(ListChunks, TheSearchOfTheRawBytesGivesTheSequentialMatches) {
+  const std::vector<std::string> fragments = {"a",
+                                              "b",
+                                              "s",
+                                              "k",
+                                              "i",
+                                              "/",
+                                              "ab",
+                                              "AB",
+                                              "Ab",
+                                              "ies(",
+                                              "directories(\"",
+                                              "\\\"",
+                                              "\\\\",
+                                              "\\n",
+                                              "\\r",
+                                              "\\x",
+                                              "\r",
+                                              "\xC4\xB1",
+                                              "\xC5\xBF",
+                                              "\xE2\x84\xAA",
+                                              "\xC3\x9F",
+                                              "\xFF",
+                                              "\xC3",
+                                              "é",
+                                              "É",
+                                              "\xE2\xB1\xA5",
+                                              "\xC8\xBA",
+                                              "\x82",
+                                              "\x90",
+                                              ")",
+                                              "DIRECTORIES"};
+  const std::vector<std::string> odd_lines = {"directories(\"/ab\"\r\n",
+                                              "Directories(\"/ab\")\r\n",
+                                              "directories(/ab)\r\n",
+                                              "\r\n",
+                                              std::string("directories(\"/a\0b\")\r\n", 21),
+                                              "directories(\"/ab\") ab\")\r\n",
+                                              "directories(\"/ab\")\r\r\n",
+                                              "direct\rories(\"/a\rb\")\n"};
+  const pc::cp437_charset cp437;
+  const std::vector<std::pair<const charset*, std::vector<std::string>>> texts = {
+      {&utf8_,
+       {"ab", "b", "s", "k", "i", "ies(", "directories", "\")", "\"", "\\", "\r", "é", "ⱥ",
+        "\xC3\x9F", "/a", "\xFF", "x", "AB/AB"}},
+      {&cp437, {"AB", "\x90", "\x82", "S", "IES("}},
+  };
+  for (int file = 0; file < 40; ++file) {
+    const int odd_one_in = file % 2 == 0 ? 40 : 5;  // mostly plain, or dense with odd bytes
+    std::string text;
+    for (int i = 0; i < 150; ++i) {
+      if (random_() % 300 == 0) {
+        text += odd_lines[random_() % odd_lines.size()];
+        continue;
+      }
+      std::string path = "/";
+      const std::size_t count = 1 + random_() % 8;
+      for (std::size_t f = 0; f < count; ++f) {
+        const bool plain = random_() % odd_one_in != 0;
+        path += plain ? fragments[random_() % 9] : fragments[random_() % fragments.size()];
+      }
+      text += line(path, random_() % 3 == 0 ? "\n" : "\r\n");
+    }
+    SCOPED_TRACE(testing::PrintToString(text));
+    const file_in_memory bytes(text);
+    for (const auto& [chars, words] : texts) {
+      for (const std::string& word : words) {
+        const matcher wanted(*chars, chars->to_upper(word));
+        for (const bool cr_escape : {false, true}) {
+          const outcome expected = reference_load(text, cr_escape, &wanted);
+          for (const auto& [parts, piece] :
+               {std::pair<std::size_t, std::size_t>{1, first_piece_size}, {3, 64}, {2, 300}}) {
+            ASSERT_EQ(searched(bytes, cr_escape, wanted, parts, piece), expected)
+                << "text " << word << ", " << parts << " parts, pieces of " << piece;
+          }
+        }
+      }
     }
   }
 }
