@@ -187,8 +187,10 @@ namespace {
 
 // Sixteen bytes at once, by the vector extension of the compilers that build
 // the program (GCC and Clang) on every target, with no system header: a
-// comparison gives -1 in each lane that is equal.
+// comparison gives all ones (-1) in each lane that is equal, which taken
+// from an unsigned lane counts one.
 using byte_block = signed char __attribute__((vector_size(16)));
+using lane_counts = unsigned char __attribute__((vector_size(16)));
 
 struct run_ends {
   std::size_t quotes = 0, carriage_returns = 0, others = 0;  // others: backslashes and NULs
@@ -202,19 +204,19 @@ run_ends count_run_ends(std::string_view text) {
   std::size_t at = 0;
   while (at + 16 <= text.size()) {
     // Each lane counts to at most 255 before the lanes are summed.
-    byte_block quotes{}, crs{}, others{};
+    lane_counts quotes{}, crs{}, others{};
     const std::size_t blocks = std::min<std::size_t>((text.size() - at) / 16, 255);
     for (std::size_t b = 0; b < blocks; ++b, at += 16) {
       byte_block v;
       std::memcpy(&v, text.data() + at, sizeof v);
-      quotes -= v == quote;
-      crs -= v == cr;
-      others -= (v == backslash) | (v == nul);
+      quotes -= reinterpret_cast<lane_counts>(v == quote);
+      crs -= reinterpret_cast<lane_counts>(v == cr);
+      others -= reinterpret_cast<lane_counts>((v == backslash) | (v == nul));
     }
     for (int lane = 0; lane < 16; ++lane) {
-      n.quotes += static_cast<unsigned char>(quotes[lane]);
-      n.carriage_returns += static_cast<unsigned char>(crs[lane]);
-      n.others += static_cast<unsigned char>(others[lane]);
+      n.quotes += quotes[lane];
+      n.carriage_returns += crs[lane];
+      n.others += others[lane];
     }
   }
   for (; at < text.size(); ++at) {

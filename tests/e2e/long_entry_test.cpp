@@ -39,7 +39,12 @@ TEST(LongEntry, ShowingItTakesMemoryForTheRowNotForTheEntry) {
   // The list is read (1 MB) and the rest is a small constant. Cutting the
   // row from the whole entry took 23 times the entry.
   const long peak_kb = std::stol(test_support::read_file(tree / "rss"));
-  EXPECT_LT(peak_kb, 16L * 1024) << "peak resident memory " << peak_kb << " kB";
+#if defined(__SANITIZE_ADDRESS__)
+  const long most_kb = 48L * 1024;  // the sanitizer's own memory
+#else
+  const long most_kb = 16L * 1024;
+#endif
+  EXPECT_LT(peak_kb, most_kb) << "peak resident memory " << peak_kb << " kB";
 }
 
 }  // namespace
