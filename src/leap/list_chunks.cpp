@@ -28,8 +28,9 @@ struct chunk_result {
 // Where a chunk's records go: appended to its own arena, or written one
 // after the other into slots set aside for its lines in the joined index,
 // so that the join copies no index where every line gives a record (the
-// records of a search, fewer, are moved down to follow the chunk before)
-// and the slots' memory is first touched on the chunk's own thread.
+// lines of a chunk with a bad line, fewer, are moved down to follow the
+// chunk before) and the slots' memory is first touched on the chunk's own
+// thread.
 struct record_sink {
   text_slot* slots = nullptr;
 };
@@ -58,7 +59,6 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
       bad.found(index);
       return;
     }
-    if (how.keep_only != nullptr && !how.keep_only->matches(path.text, path.ascii)) continue;
     const std::string_view kept = view && path.in_line ? path.text : out.records.store(path.text);
     if (sink.slots != nullptr) {
       sink.slots[out.kept++] = kept;
@@ -196,8 +196,8 @@ list_records read_chunks(std::span<const std::string_view> chunks, const list_re
     return joined;
   }
   // Each chunk's records moved down to follow the chunk before's, and the
-  // slots of the lines without a record (not matched, bad or after a bad
-  // line) dropped. Where every line gave a record, nothing moves.
+  // slots of the lines without a record (bad or after a bad line) dropped. Where every line gave a
+  // record, nothing moves.
   text_slot* const first = sinks.front().slots;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < used; ++i) {

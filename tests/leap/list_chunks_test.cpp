@@ -1,5 +1,6 @@
-// Reading a list file in chunks on several threads gives exactly what reading
-// it line by line gives: the records, and the first bad line's error.
+// Reading a list file in chunks on several threads, and searching it in
+// pieces, give exactly what reading it line by line gives: the records (or
+// the matches), and the first bad line's error.
 #include "leap/list_chunks.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,10 @@ outcome reference_load(const std::string& bytes, bool cr_escape, const matcher* 
   return o;
 }
 
-outcome chunked_load(std::span<const std::string_view> chunks, bool cr_escape, const matcher* keep,
+outcome chunked_load(std::span<const std::string_view> chunks, bool cr_escape,
                      const std::shared_ptr<const std::string>& owner) {
-  const list_records read = read_chunks(
-      chunks, {.escapes = {.carriage_return = cr_escape}, .keep_only = keep, .owner = owner});
+  const list_records read =
+      read_chunks(chunks, {.escapes = {.carriage_return = cr_escape}, .owner = owner});
   outcome o{{read.records.begin(), read.records.end()}};
   if (read.fault) {
     o.error = read.fault->fault.number;
@@ -153,26 +154,23 @@ class ListChunks : public testing::Test {
     SCOPED_TRACE(name);
     const auto bytes = std::make_shared<const std::string>(text);
     for (const bool cr_escape : cr_escapes) {
-      for (const matcher* keep : {static_cast<const matcher*>(nullptr), &std::as_const(ab_)}) {
-        const outcome expected = reference_load(*bytes, cr_escape, keep);
-        for (std::size_t count = 1; count <= 9; ++count) {
-          const auto chunks = split_into_chunks(*bytes, count);
-          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected) << count << " chunks";
-        }
-        if (keep != nullptr) continue;
-        const std::size_t step = bytes->size() < 1000 ? 1 : 7;
-        for (std::size_t cut = 0; cut <= bytes->size(); cut += step) {
-          const std::size_t cuts[] = {cut};
-          const auto chunks = split_at_lines(*bytes, cuts);
-          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected) << "cut at " << cut;
-        }
-        for (int round = 0; round < 30; ++round) {
-          std::vector<std::size_t> cuts(random_() % 8);
-          for (auto& c : cuts) c = random_() % (bytes->size() + 1);
-          std::sort(cuts.begin(), cuts.end());
-          const auto chunks = split_at_lines(*bytes, cuts);
-          ASSERT_EQ(chunked_load(chunks, cr_escape, keep, bytes), expected);
-        }
+      const outcome expected = reference_load(*bytes, cr_escape, nullptr);
+      for (std::size_t count = 1; count <= 9; ++count) {
+        const auto chunks = split_into_chunks(*bytes, count);
+        ASSERT_EQ(chunked_load(chunks, cr_escape, bytes), expected) << count << " chunks";
+      }
+      const std::size_t step = bytes->size() < 1000 ? 1 : 7;
+      for (std::size_t cut = 0; cut <= bytes->size(); cut += step) {
+        const std::size_t cuts[] = {cut};
+        const auto chunks = split_at_lines(*bytes, cuts);
+        ASSERT_EQ(chunked_load(chunks, cr_escape, bytes), expected) << "cut at " << cut;
+      }
+      for (int round = 0; round < 30; ++round) {
+        std::vector<std::size_t> cuts(random_() % 8);
+        for (auto& c : cuts) c = random_() % (bytes->size() + 1);
+        std::sort(cuts.begin(), cuts.end());
+        const auto chunks = split_at_lines(*bytes, cuts);
+        ASSERT_EQ(chunked_load(chunks, cr_escape, bytes), expected);
       }
     }
   }
@@ -322,9 +320,9 @@ TEST_F(ListChunks, ALineLongerThanTheLongestIsMalformed) {
   for (const auto& [name, text] : files) {
     SCOPED_TRACE(name);
     const auto bytes = std::make_shared<const std::string>(text);
-    const outcome expected = reference_load(*bytes, false, &ab_);
     const auto chunks = split_into_chunks(*bytes, 3);
-    EXPECT_EQ(chunked_load(chunks, false, &ab_, bytes), expected);
+    EXPECT_EQ(chunked_load(chunks, false, bytes), reference_load(*bytes, false, nullptr));
+    const outcome expected = reference_load(*bytes, false, &ab_);
     for (const std::size_t parts : {1, 4}) {
       EXPECT_EQ(searched(file_in_memory(text), false, ab_, parts, first_piece_size), expected);
     }
