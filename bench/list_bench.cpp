@@ -25,6 +25,7 @@
 
 #include "leap/directory_list.h"
 #include "leap/list_chunks.h"
+#include "leap/list_search.h"
 #include "leap/list_syntax.h"
 #include "leap/record_store.h"
 #include "posix/entry/posix_process.h"
@@ -43,12 +44,17 @@ void load(leap::file_system& fs, leap::record_store& store, const std::string& f
     leap::load_directory_list(fs, store, file, keep);
     return;
   }
+  const leap::list_escapes escapes{.carriage_return = fs.list_file_escapes_carriage_return()};
+  if (keep != nullptr) {
+    // A search reads the file in that many parts and keeps the matches.
+    leap::list_matches found =
+        leap::search_list(*fs.open_file(file), *keep, {.escapes = escapes, .parts = chunks});
+    store.append_records(leap::record_kind::directories, std::move(found.paths));
+    return;
+  }
   const leap::file_bytes contents = leap::read_whole_file(*fs.open_file(file));
   const auto pieces = leap::split_into_chunks(contents.view(), chunks);
-  leap::list_records read = leap::read_chunks(
-      pieces, {.escapes = {.carriage_return = fs.list_file_escapes_carriage_return()},
-               .keep_only = keep,
-               .owner = contents.data});
+  leap::list_records read = leap::read_chunks(pieces, {.escapes = escapes, .owner = contents.data});
   store.append_records(leap::record_kind::directories, std::move(read.records));
 }
 

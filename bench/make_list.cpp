@@ -1,7 +1,7 @@
 // Makes a directory list file for the list benchmark, as a walk of a disk of
 // projects would write it:
 //
-//   make_list [--lf] [--utf8] [--root DIR] [--seed N] FILE LINES
+//   make_list [--lf] [--utf8|--ascii] [--root DIR] [--seed N] FILE LINES
 //
 // The paths come out in pre-order of a tree that is wide near the top and
 // thins out below, about 80 bytes long, with the names of real projects:
@@ -10,9 +10,11 @@
 // about one in five thousand with a backslash or a double quote, which the
 // file holds escaped. Exactly one line holds the name "leapbenchmarker"
 // (the text with one match), and one line in ten lies below a directory
-// named "thirdparty" (the text with 10 % of the lines matching). No path
+// named "thirdparty" (the text with 10 % of the lines matching), one in a
+// thousand below one named "rarebench" (0.1 %), and every line below the
+// root (whose last name is the text that every line matches). No path
 // holds "zzqqnomatch". Lines end in CR LF, or with --lf in LF. With --utf8
-// one name in three has UTF-8 letters. The paths lie below DIR (default
+// one name in three has UTF-8 letters, with --ascii none. The paths lie below DIR (default
 // /home/user).
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +49,7 @@ const char* const non_ascii[] = {
 std::size_t non_ascii_one_in = 50;
 
 std::string name() {
-  if (pick(1, non_ascii_one_in) == 1) return non_ascii[pick(0, std::size(non_ascii) - 1)];
+  if (non_ascii_one_in != 0 && pick(1, non_ascii_one_in) == 1) return non_ascii[pick(0, std::size(non_ascii) - 1)];
   std::string n = words[pick(0, std::size(words) - 1)];
   if (pick(0, 2) == 0) n += pick(0, 1) ? "_" : "-", n += words[pick(0, std::size(words) - 1)];
   if (pick(0, 3) == 0) n += std::to_string(pick(1, 99));
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
       crlf = false;
     } else if (option == "--utf8") {
       non_ascii_one_in = 3;
+    } else if (option == "--ascii") {
+      non_ascii_one_in = 0;
     } else if (option == "--root" && arg + 1 < argc) {
       root = argv[++arg];
     } else if (option == "--seed" && arg + 1 < argc) {
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: make_list [--lf] [--utf8] [--root DIR] [--seed N] FILE LINES\n");
+    std::fprintf(stderr, "usage: make_list [--lf] [--utf8|--ascii] [--root DIR] [--seed N] FILE LINES\n");
     return 2;
   }
   const char* const file = argv[arg];
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
     std::string path = root;
     for (const auto& n : chain) path += "/" + n;
     if (i % 10 == 5) path += "/thirdparty";
+    if (i % 1000 == 7) path += "/rarebench";
     if (i == lines / 2) path += "/leapbenchmarker";
     line = "directories(\"";
     append_escaped(line, path);

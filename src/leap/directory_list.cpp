@@ -6,6 +6,7 @@
 #include "error/run_error.h"
 #include "leap/list_chunks.h"
 #include "leap/list_output.h"
+#include "leap/list_search.h"
 #include "leap/list_syntax.h"
 
 namespace leap {
@@ -49,40 +50,58 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 
 namespace {
 
-void load_as(file_system& fs, record_store& store, const std::string& file_name,
-             const matcher* keep_only, record_kind kind) {
-  // Read whole into the run's own memory, and the file closed: the records
-  // are views of those bytes, which no other program can change or cut.
+// Every record: read whole into the run's own memory, and the file closed.
+// The records are views of those bytes, which no other program can change
+// or cut.
+void load_all(file_system& fs, record_store& store, const std::string& file_name) {
   const file_bytes contents = read_list_file(fs, file_name);
   const auto chunks = split_into_chunks(contents.view(), chunk_count_for(contents.size));
-  list_records read = read_chunks(
-      chunks, {.escapes = escapes_of(fs), .keep_only = keep_only, .owner = contents.data});
-  store.append_records(kind, std::move(read.records));
+  list_records read = read_chunks(chunks, {.escapes = escapes_of(fs), .owner = contents.data});
+  store.append_records(record_kind::directories, std::move(read.records));
   if (read.fault) syntax_error(*read.fault, file_name);
+}
+
+// Only the matches, copied out of pieces of the file read one after the
+// other: the run holds no more of the list than its answer.
+void load_only(file_system& fs, record_store& store, const std::string& file_name,
+               const matcher& wanted, record_kind kind) {
+  const std::unique_ptr<readable_file> file = fs.open_file(file_name);
+  list_matches found = search_list(*file, wanted, {.escapes = escapes_of(fs)});
+  store.append_records(kind, std::move(found.paths));
+  if (found.fault) syntax_error(*found.fault, file_name);
 }
 
 }  // namespace
 
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only) {
-  load_as(fs, store, file_name, keep_only, record_kind::directories);
+  if (keep_only == nullptr) {
+    load_all(fs, store, file_name);
+  } else {
+    load_only(fs, store, file_name, *keep_only, record_kind::directories);
+  }
 }
 
 void load_matches(file_system& fs, record_store& store, const std::string& file_name,
                   const matcher& wanted) {
-  load_as(fs, store, file_name, &wanted, record_kind::found);
+  load_only(fs, store, file_name, wanted, record_kind::found);
 }
 
 std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
-                                                 const matcher& wanted) {
-  const std::unique_ptr<readable_file> file = fs.open_own_file(file_name);
-  if (!file) return std::nullopt;
-  const file_bytes contents = read_whole_file(*file);
-  const auto chunks = split_into_chunks(contents.view(), chunk_count_for(contents.size));
-  const list_records read = read_chunks(
-      chunks, {.escapes = escapes_of(fs), .keep_only = &wanted, .owner = contents.data});
-  if (read.fault) return std::nullopt;
-  return read.records.size();
+                                                 const matcher& wanted, std::size_t& bytes_left) {
+  try {
+    const std::unique_ptr<readable_file> file = fs.open_own_file(file_name);
+    if (!file || file->size() > bytes_left) return std::nullopt;
+    bytes_left -= file->size();
+    const list_matches found =
+        search_list(*file, wanted, {.escapes = escapes_of(fs), .keep_matches = false});
+    if (found.fault) return std::nullopt;
+    return found.count;
+  } catch (const run_error&) {
+    return std::nullopt;  // a failed read
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // not even a few buffers
+  }
 }
 
 namespace {

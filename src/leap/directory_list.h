@@ -21,8 +21,10 @@ std::string list_file_name(const record_store& store, std::string_view drive_let
 // malformed line stops the load with its syntax error (1403, 1407, 1408,
 // 1409), naming the file and the line; the records of the lines before it
 // stay appended. With `keep_only`, only the records whose path it matches
-// are appended: a run that searches for a text reads no other. A large
-// file is read on several threads, with the same outcome.
+// are appended, copied out of pieces of the file (list_search.h): a run
+// that searches for a text holds no other. Without, the file is read
+// whole, and the records view its bytes. A large file is read on several
+// threads, with the same outcome.
 void load_directory_list(file_system& fs, record_store& store, const std::string& file_name,
                          const matcher* keep_only = nullptr);
 
@@ -35,9 +37,14 @@ void load_matches(file_system& fs, record_store& store, const std::string& file_
 
 // How many directories of the list file `wanted` matches, for advice
 // only: none, and never an error, when the file is missing, not the user's
-// (file_system::open_own_file) or has a malformed line.
+// (file_system::open_own_file), malformed, cannot be read, or larger than
+// `bytes_left`, the bytes the advice may still read, from which its size
+// is taken. It is read in pieces: its size costs time, not memory.
 std::optional<std::size_t> count_matches_in_list(file_system& fs, const std::string& file_name,
-                                                 const matcher& wanted);
+                                                 const matcher& wanted, std::size_t& bytes_left);
+
+// The bytes of other lists that one run reads at most for its advice.
+inline constexpr std::size_t other_lists_read_at_most = std::size_t{1} << 30;
 
 // Called before a walk whose list will be saved: makes the list folder
 // and throws now the error that the save would throw for a list file that

@@ -96,8 +96,10 @@ std::vector<matches_elsewhere> matches_in_other_lists(file_system& fs, const rec
                                                       const std::vector<drive_info>& drives,
                                                       const matcher& wanted) {
   std::vector<matches_elsewhere> found;
+  std::size_t bytes_left = other_lists_read_at_most;
   for (const drive_info& drive : drives) {
-    const auto count = count_matches_in_list(fs, list_file_name(store, drive.list_name), wanted);
+    const auto count =
+        count_matches_in_list(fs, list_file_name(store, drive.list_name), wanted, bytes_left);
     if (count && *count > 0) found.push_back({drive.root, *count});
   }
   std::stable_sort(

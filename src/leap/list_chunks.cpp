@@ -1,7 +1,6 @@
 #include "leap/list_chunks.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -26,32 +25,18 @@ struct chunk_result {
   std::exception_ptr failure;
 };
 
-// The first chunk found to hold a bad line: the chunks after it need not be
-// read to the end, since the load ends there.
-class first_bad_chunk {
- public:
-  void found(std::size_t chunk) {
-    std::size_t seen = first_.load();
-    while (chunk < seen && !first_.compare_exchange_weak(seen, chunk)) {
-    }
-  }
-  bool before(std::size_t chunk) const { return first_.load(std::memory_order_relaxed) < chunk; }
-
- private:
-  std::atomic<std::size_t> first_{SIZE_MAX};
-};
-
 // Where a chunk's records go: appended to its own arena, or written one
 // after the other into slots set aside for its lines in the joined index,
 // so that the join copies no index where every line gives a record (the
-// records of a search, fewer, are moved down to follow the chunk before)
-// and the slots' memory is first touched on the chunk's own thread.
+// lines of a chunk with a bad line, fewer, are moved down to follow the
+// chunk before) and the slots' memory is first touched on the chunk's own
+// thread.
 struct record_sink {
   text_slot* slots = nullptr;
 };
 
 void read_chunk(std::string_view chunk, std::size_t index, const list_reading& how,
-                first_bad_chunk& bad, record_sink sink, chunk_result& out) {
+                first_stopped_part& bad, record_sink sink, chunk_result& out) {
   // The records view the file's own bytes, matches or not: where every line
   // matches, copying them would cost as much as the rest of the load.
   const bool view = how.owner != nullptr;
@@ -74,7 +59,6 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
       bad.found(index);
       return;
     }
-    if (how.keep_only != nullptr && !how.keep_only->matches(path.text, path.ascii)) continue;
     const std::string_view kept = view && path.in_line ? path.text : out.records.store(path.text);
     if (sink.slots != nullptr) {
       sink.slots[out.kept++] = kept;
@@ -85,7 +69,7 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
 }
 
 void read_chunk_caught(std::string_view chunk, std::size_t index, const list_reading& how,
-                       first_bad_chunk& bad, record_sink sink, chunk_result& out) {
+                       first_stopped_part& bad, record_sink sink, chunk_result& out) {
   try {
     read_chunk(chunk, index, how, bad, sink, out);
   } catch (...) {
@@ -190,7 +174,7 @@ list_records read_chunks(std::span<const std::string_view> chunks, const list_re
       slot += lines[i];
     }
   }
-  first_bad_chunk bad;
+  first_stopped_part bad;
   run_on_threads(chunks.size(), [&](std::size_t i) {
     read_chunk_caught(chunks[i], i, how, bad, sinks[i], results[i]);
   });
@@ -212,8 +196,8 @@ list_records read_chunks(std::span<const std::string_view> chunks, const list_re
     return joined;
   }
   // Each chunk's records moved down to follow the chunk before's, and the
-  // slots of the lines without a record (not matched, bad or after a bad
-  // line) dropped. Where every line gave a record, nothing moves.
+  // slots of the lines without a record (bad or after a bad line) dropped. Where every line gave a
+  // record, nothing moves.
   text_slot* const first = sinks.front().slots;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < used; ++i) {

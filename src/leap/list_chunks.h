@@ -18,7 +18,6 @@
 
 #include "leap/list_syntax.h"
 #include "platform/file_system.h"
-#include "text/matching.h"
 #include "text/text_arena.h"
 
 namespace leap {
@@ -40,9 +39,6 @@ file_bytes read_whole_file(const readable_file& file);
 // How the chunks are read.
 struct list_reading {
   list_escapes escapes;
-  // When set, only the records whose path it matches are kept: a run that
-  // searches needs no other.
-  const matcher* keep_only = nullptr;
   // The owner of the bytes, kept alive by the records that view them.
   std::shared_ptr<const void> owner;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "error/run_error.h"
 #include "text/byte_words.h"
@@ -166,6 +167,10 @@ const char* escape_of(char c, list_escapes escapes) {
 
 std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
                                      std::string& scratch) {
+  if (line.size() > longest_line) {
+    return line_fault{error_number::no_closing_parenthesis,
+                      "the line is longer than any path the list can hold"};
+  }
   if (parse_plain_line(line, path)) return std::nullopt;
   std::string without_cr;
   if (line.find('\r') != std::string_view::npos) {
@@ -176,6 +181,83 @@ std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes
   if (auto fault = parse_exactly(line, escapes, scratch)) return fault;
   path = {scratch, false, is_ascii(scratch)};
   return std::nullopt;
+}
+
+namespace {
+
+// Sixteen bytes at once, by the vector extension of the compilers that build
+// the program (GCC and Clang) on every target, with no system header: a
+// comparison gives all ones (-1) in each lane that is equal, which taken
+// from an unsigned lane counts one.
+using byte_block = signed char __attribute__((vector_size(16)));
+using lane_counts = unsigned char __attribute__((vector_size(16)));
+
+struct run_ends {
+  std::size_t quotes = 0, carriage_returns = 0, others = 0;  // others: backslashes and NULs
+};
+
+// The bytes of `text` that end a path's plain run, counted.
+run_ends count_run_ends(std::string_view text) {
+  run_ends n;
+  const byte_block quote = byte_block{} + '"', cr = byte_block{} + '\r',
+                   backslash = byte_block{} + '\\', nul = byte_block{};
+  std::size_t at = 0;
+  while (at + 16 <= text.size()) {
+    // Each lane counts to at most 255 before the lanes are summed.
+    lane_counts quotes{}, crs{}, others{};
+    const std::size_t blocks = std::min<std::size_t>((text.size() - at) / 16, 255);
+    for (std::size_t b = 0; b < blocks; ++b, at += 16) {
+      byte_block v;
+      std::memcpy(&v, text.data() + at, sizeof v);
+      quotes -= reinterpret_cast<lane_counts>(v == quote);
+      crs -= reinterpret_cast<lane_counts>(v == cr);
+      others -= reinterpret_cast<lane_counts>((v == backslash) | (v == nul));
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+      n.quotes += quotes[lane];
+      n.carriage_returns += crs[lane];
+      n.others += others[lane];
+    }
+  }
+  for (; at < text.size(); ++at) {
+    n.quotes += text[at] == '"';
+    n.carriage_returns += text[at] == '\r';
+    n.others += text[at] == '\\' || text[at] == '\0';
+  }
+  return n;
+}
+
+}  // namespace
+
+bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths) {
+  // Each line is looked at only at its two ends; that nothing between
+  // them needs the parse is told by counting, over the whole piece, the
+  // bytes that end a path's plain run: no backslash or NUL at all, no
+  // double quote but the two of each line's frame, no carriage return but
+  // one before a line feed.
+  const run_ends ends = count_run_ends(piece);
+  const std::size_t quotes = ends.quotes, crs = ends.carriage_returns, others = ends.others;
+  std::size_t at = 0;
+  if (others != 0) return false;
+  paths.clear();
+  std::size_t frame_crs = 0;
+  for (at = 0; at < piece.size();) {
+    const void* line_feed = std::memchr(piece.data() + at, '\n', piece.size() - at);
+    const std::size_t end =
+        line_feed != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece.data())
+            : piece.size();
+    std::string_view line = piece.substr(at, end - at);
+    at = end + 1;
+    if (line.size() > longest_line || !line.starts_with(line_start)) return false;
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+      ++frame_crs;
+    }
+    if (line.size() < line_start.size() + 2 || !line.ends_with("\")")) return false;
+    paths.push_back(line.substr(line_start.size(), line.size() - line_start.size() - 2));
+  }
+  return quotes == 2 * paths.size() && crs == frame_crs;
 }
 
 void append_line(std::string& out, std::string_view path, list_escapes escapes) {

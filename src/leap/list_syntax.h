@@ -10,9 +10,11 @@
 // line. Example: directories("C:\\DOS") holds the path C:\DOS.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace leap {
 
@@ -27,6 +29,13 @@ struct line_fault {
   const char* what;  // "no \"(\" after the record name"
 };
 
+// The longest line, its line feed left out, that a list file may hold: far
+// more than any path a walk stores, escaped, on any platform, and little
+// enough that a line is always read whole into a piece of bounded size
+// (list_pieces.h). A longer line is malformed (1409), whether the file is
+// read whole or in pieces.
+inline constexpr std::size_t longest_line = (std::size_t{1} << 20) - 1;
+
 // One line's path, as parse_line found it.
 struct parsed_path {
   std::string_view text;  // into the line, or into the caller's scratch text
@@ -36,10 +45,20 @@ struct parsed_path {
 
 // Parses one line (without its line feed, carriage returns not yet
 // dropped). A path with escapes or carriage returns is unescaped into
-// `scratch`, which the result then views. A NUL byte in the path is the
+// `scratch`, which the result then views. A line longer than longest_line
+// is 1409, its bytes not looked at. A NUL byte in the path is the
 // error of a path with no proper end (1409): a path cannot hold one.
 std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes, parsed_path& path,
                                      std::string& scratch);
+
+// The paths of `piece`, whole lines (each with its line feed, the last
+// perhaps without), when every line is as the walk writes it: the record
+// name, the path with no byte to unescape, the closing quote and
+// parenthesis, at most a carriage return before the line feed, no longer
+// than longest_line. Each path is then exactly what parse_line gives for
+// its line, which is good. False (and `paths` unspecified) when any line
+// is not such: its piece must be parsed line by line.
+bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths);
 
 // Appends the line of one path, line end included, to `out`: runs of bytes
 // that need no escape are copied whole.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -34,5 +36,21 @@ inline std::size_t thread_count_for(std::size_t items, std::size_t fewest) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(items / fewest, 1, cores);
 }
+
+// The first part of a file, in file order, found to end the reading there
+// (a bad line, the file's end): the parts after it need not be read to the
+// end, since what they give is dropped.
+class first_stopped_part {
+ public:
+  void found(std::size_t part) {
+    std::size_t seen = first_.load();
+    while (part < seen && !first_.compare_exchange_weak(seen, part)) {
+    }
+  }
+  bool before(std::size_t part) const { return first_.load(std::memory_order_relaxed) < part; }
+
+ private:
+  std::atomic<std::size_t> first_{SIZE_MAX};
+};
 
 }  // namespace leap

@@ -28,4 +28,20 @@ constexpr bool word_has_byte(std::uint64_t word, unsigned char byte) {
   return word_has_zero(word ^ (word_ones * byte));
 }
 
+// How many bytes of `word` are zero, exactly (the test above may also flag
+// a byte above a zero one).
+constexpr int word_zero_count(std::uint64_t word) {
+  constexpr std::uint64_t low7 = ~word_high_bits;
+  // A byte's high bit ends up set unless the byte is zero.
+  const std::uint64_t nonzero = ((word & low7) + low7) | word;
+  // One bit per zero byte, at the byte's bottom, summed into the top byte
+  // (no hardware bit count is assumed).
+  return static_cast<int>((((~nonzero & word_high_bits) >> 7) * word_ones) >> 56);
+}
+
+// How many bytes of `word` equal `byte`.
+constexpr int word_byte_count(std::uint64_t word, unsigned char byte) {
+  return word_zero_count(word ^ (word_ones * byte));
+}
+
 }  // namespace leap

@@ -111,17 +111,21 @@ bool matcher::matches(std::string_view stored, bool stored_is_ascii) const {
   return chars_.to_upper(stored).find(part_) != std::string::npos;
 }
 
-// Whether the upper-case form of the ASCII text `stored` contains the part,
-// without making that form: every place where the part's rarest byte occurs
-// (in either case) is a candidate, found eight bytes at a time, and only
-// there is the whole part compared.
+// Whether the upper-case form of the ASCII text `stored` contains the part.
 bool matcher::folded_ascii_contains(std::string_view stored) const {
+  return find_ascii_folded(stored, 0) != std::string_view::npos;
+}
+
+// Where the part occurs, without making the upper-case form: every place
+// where the part's rarest byte occurs (in either case) is a candidate,
+// found eight bytes at a time, and only there is the whole part compared.
+std::size_t matcher::find_ascii_folded(std::string_view stored, std::size_t from) const {
   const std::size_t m = part_.size();
-  if (m > stored.size()) return false;
-  if (m == 0) return true;
+  if (from > stored.size() || m > stored.size() - from) return std::string_view::npos;
+  if (m == 0) return from;
   const char* const text = stored.data();
   const auto* const part = reinterpret_cast<const unsigned char*>(part_.data());
-  // The anchor may sit at indices anchor_ to last of the stored text.
+  // The anchor may sit at indices from + anchor_ to last of the stored text.
   const std::size_t last = stored.size() - m + anchor_;
   const auto candidate = [&](std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);
@@ -132,18 +136,18 @@ bool matcher::folded_ascii_contains(std::string_view stored) const {
     }
     return true;
   };
-  std::size_t at = anchor_;
+  std::size_t at = from + anchor_;
   for (; at + 8 <= last + 1; at += 8) {
     const std::uint64_t word = load_word(text + at);
     if (!word_has_byte(word, anchor_upper_) && !word_has_byte(word, anchor_lower_)) continue;
     for (std::size_t k = 0; k < 8; ++k) {
-      if (candidate(at + k)) return true;
+      if (candidate(at + k)) return at + k - anchor_;
     }
   }
   for (; at <= last; ++at) {
-    if (candidate(at)) return true;
+    if (candidate(at)) return at - anchor_;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace leap

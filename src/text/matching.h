@@ -54,6 +54,19 @@ class matcher {
 
   const std::string& part() const { return part_; }
 
+  // For a search over many stored texts at once (the lines of a list file
+  // read in one piece). True when, for every stored text that
+  // may_fold_into_ascii() says no to, matches() is exactly "the part occurs
+  // in the text with its ASCII letters upper-cased": the stored side is
+  // folded and the part is ASCII and not empty.
+  bool matches_by_ascii_folding() const { return fold_ && part_is_ascii_ && !part_.empty(); }
+  // The index of the first place at or after `from` where the part occurs
+  // in `stored` with its ASCII letters upper-cased, or npos.
+  std::size_t find_ascii_folded(std::string_view stored, std::size_t from) const;
+  bool may_fold_into_ascii(std::string_view stored) const {
+    return chars_.may_fold_into_ascii(stored);
+  }
+
  private:
   bool folded_ascii_contains(std::string_view stored) const;
 

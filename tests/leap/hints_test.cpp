@@ -8,6 +8,7 @@
 
 #include <limits>
 
+#include "leap/directory_list.h"
 #include "leap/leap_main.h"
 #include "support/pc/simulated_pc.h"
 
@@ -209,10 +210,12 @@ TEST(Hints, OtherListsAreCountedAndTheMissingMalformedAndUnreadablePassedOver) {
   pc.dos.add_file("C:\\LEAP\\H_drive.dat", line("H:\\\\SRC"));
   pc.dos.fail(pc::dos_system::call::open, "C:\\LEAP\\H_drive.dat", 5);
   pc.dos.add_file("C:\\LEAP\\I_drive.dat", line("I:\\\\DOS"));
+  pc.dos.add_file("C:\\LEAP\\J_drive.dat", line("J:\\\\SRC"));
+  pc.dos.fail(pc::dos_system::call::read, "C:\\LEAP\\J_drive.dat", 30);  // a bad sector
   record_store store;
   store.append_record(record_kind::path, "C:\\LEAP\\");
   std::vector<drive_info> drives;
-  for (const char* letter : {"D", "E", "F", "G", "H", "I"}) {
+  for (const char* letter : {"D", "E", "F", "G", "H", "I", "J"}) {
     const std::string root = std::string(letter) + ":\\";
     drives.push_back({.list_name = letter, .designator = root, .root = root, .letter = *letter});
   }
@@ -224,6 +227,28 @@ TEST(Hints, OtherListsAreCountedAndTheMissingMalformedAndUnreadablePassedOver) {
   EXPECT_EQ(found[0].count, 2u);
   EXPECT_EQ(found[1].root, "D:\\");
   EXPECT_EQ(found[1].count, 1u);
+}
+
+// The other lists are read up to a number of bytes in all: a list that
+// would pass it is passed over, the lists after it still counted.
+TEST(Hints, OtherListsAreReadUpToABudget) {
+  pc::simulated_pc pc;
+  pc.dos.add_directory("C:\\LEAP");
+  const std::string list = "directories(\"D:\\\\SRC\")\r\n";
+  for (const char* name : {"C:\\LEAP\\D_drive.dat", "C:\\LEAP\\E_drive.dat"}) {
+    pc.dos.add_file(name, list);
+  }
+  pc.dos.add_file("C:\\LEAP\\F_drive.dat", list + list);
+  const matcher wanted(pc.chars, "SRC");
+  std::size_t left = 3 * list.size();
+  EXPECT_EQ(count_matches_in_list(pc.dos, "C:\\LEAP\\D_drive.dat", wanted, left), 1u);
+  EXPECT_EQ(left, 2 * list.size());
+  EXPECT_EQ(count_matches_in_list(pc.dos, "C:\\LEAP\\F_drive.dat", wanted, left), 2u);
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(count_matches_in_list(pc.dos, "C:\\LEAP\\E_drive.dat", wanted, left), std::nullopt);
+  left = list.size() - 1;
+  EXPECT_EQ(count_matches_in_list(pc.dos, "C:\\LEAP\\E_drive.dat", wanted, left), std::nullopt);
+  EXPECT_EQ(left, list.size() - 1);
 }
 
 TEST(Hints, OnlyWhereTheyApply) {

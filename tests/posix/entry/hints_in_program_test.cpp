@@ -150,6 +150,48 @@ TEST(HintsInProgram, AFileSystemWithoutAListNamesTheOtherListsWithMatchesAfterTh
   EXPECT_EQ(none.err.find("leap: the file system"), std::string::npos) << none.err;
 }
 
+// Other lists that cannot be counted cost the run neither its status nor
+// its memory: a sparse list of 64 GB is past what the hint reads and is
+// passed over unread; one of 512 MB whose matching lines end in a line
+// longer than any is read a piece at a time up to that line. Neither is
+// named, and the list with matches still is.
+TEST(HintsInProgram, HugeOtherListsAreSkippedQuietly) {
+  const test_support::listed_tree tree({"alpha"});
+  const std::string other = tree / "other";
+  const std::string huge = tree / "huge";
+  const std::string sparse = tree / "sparse";
+  for (const std::string& point : {other, huge, sparse}) test_support::make_directories(point);
+  test_support::tmpfs_mount other_fs(other, "64k");
+  test_support::tmpfs_mount huge_fs(huge, "64k");
+  test_support::tmpfs_mount sparse_fs(sparse, "64k");
+  if (!other_fs.mounted() || !huge_fs.mounted() || !sparse_fs.mounted()) {
+    GTEST_SKIP() << other_fs.why_not();
+  }
+  const auto list_of = [&](const std::string& point) {
+    return tree.cache_home() + "/leap/" + posix::escape_mount_point(point) + "_drive.dat";
+  };
+  test_support::write_file(list_of(other), test_support::list_file_line(other + "/Wanted"));
+  for (const auto& [point, size] : {std::pair{huge, off_t{64} << 30}, {sparse, off_t{512} << 20}}) {
+    test_support::write_file(list_of(point), test_support::list_file_line(point + "/Wanted1") +
+                                                 test_support::list_file_line(point + "/Wanted2"));
+    ASSERT_EQ(::truncate(list_of(point).c_str(), size), 0);
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;  // the address sanitizer reserves more address space than that
+#else
+  const std::string limit = "ulimit -v 1000000; ";
+#endif
+  const auto r =
+      run_command({"/bin/bash", "-c", limit + "exec timeout -s KILL 20 \"$0\" wanted", LEAP_BINARY},
+                  tree.environment(LEAP_BINARY), tree.top());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(last_line(r.err).find("but 1 in the list of " + other + " does"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find(huge), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(sparse), std::string::npos) << r.err;
+}
+
 TEST(HintsInProgram, AGoneDirectoryFollowsTheReportAndSaysTheListIsOutOfDate) {
   const test_support::listed_tree tree({"alpha", "alpha/gone"});
   ASSERT_EQ(::rmdir((tree / "alpha/gone").c_str()), 0);

@@ -29,16 +29,16 @@ class OddListFile : public testing::Test {
     return tree_.cache_home() + "/leap/" +
            posix::escape_mount_point(posix::mount_point_of(tree_.top())) + "_drive.dat";
   }
-  // Runs `leap alpha` with a bound on its time and memory, so that a run
+  // Runs `leap ARGUMENT` with a bound on its time and memory, so that a run
   // that hangs or reads without end fails the test instead of the machine.
-  test_support::command_result run() const {
+  test_support::command_result run(const std::string& argument = "alpha") const {
 #if defined(__SANITIZE_ADDRESS__)
     const std::string limit;  // the address sanitizer reserves more address space than that
 #else
     const std::string limit = "ulimit -v 2000000; ";
 #endif
     return test_support::run_command(
-        {"/bin/bash", "-c", limit + "exec timeout -s KILL 10 \"$0\" alpha", LEAP_BINARY},
+        {"/bin/bash", "-c", limit + "exec timeout -s KILL 10 \"$0\" " + argument, LEAP_BINARY},
         tree_.environment(LEAP_BINARY), tree_.top());
   }
 
@@ -71,17 +71,26 @@ TEST_F(OddListFile, ANamedPipeOrADeviceIsNotARegularFile) {
   }
 }
 
-TEST_F(OddListFile, AFileTooLargeToHoldIsMemoryExhaustedNamingIt) {
-  // A sparse file of 4 EiB on a tmpfs: larger than any address space.
+// A sparse file of 4 EiB on a tmpfs: larger than any address space. Read
+// whole (the list of every directory), it cannot be held; searched, it is
+// read in pieces, and its first line, longer than any list's line, is the
+// error at once.
+TEST_F(OddListFile, AFileTooLargeToHoldIsMemoryExhaustedOrItsFirstLineMalformed) {
   const std::string lists = tree_.cache_home() + "/leap";
   test_support::tmpfs_mount mount(lists, "1m");
   if (!mount.mounted()) GTEST_SKIP() << mount.why_not();
   test_support::write_file(list(), "");
   ASSERT_EQ(::truncate(list().c_str(), off_t{1} << 62), 0);
-  const auto r = run();
-  EXPECT_EQ(r.status, 1002 % 256) << r.err;
-  EXPECT_TRUE(contains(r.err, "too large")) << r.err;
-  EXPECT_TRUE(contains(r.err, list())) << r.err;
+  const auto whole = run("--list");
+  EXPECT_EQ(whole.status, 1002 % 256) << whole.err;
+  EXPECT_TRUE(contains(whole.err, "too large")) << whole.err;
+  EXPECT_TRUE(contains(whole.err, list())) << whole.err;
+  EXPECT_TRUE(whole.out.empty());
+  const auto searched = run("alpha");
+  EXPECT_EQ(searched.status, 1409 % 256) << searched.err;
+  EXPECT_TRUE(contains(searched.err, "malformed line 1 in the list file " + list()))
+      << searched.err;
+  EXPECT_TRUE(searched.out.empty());
 }
 
 // The run works on bytes of its own: a list cut short or overwritten by

@@ -277,6 +277,27 @@ bool dos_system::file_exists(const std::string& name) {
   return e != nullptr && (e->attributes & (attr::directory | attr::volume_label)) == 0;
 }
 
+namespace {
+
+// A file that opens but cannot be read (a bad sector).
+class unreadable_file final : public readable_file {
+ public:
+  unreadable_file(std::size_t size, int code, std::string name)
+      : size_(size), code_(code), name_(std::move(name)) {}
+  std::size_t size() const override { return size_; }
+  std::size_t read_at(std::size_t, std::span<char>) const override {
+    throw run_error(error_number::dos_error_base + code_, "MS-DOS error: cannot read " + name_,
+                    steps::load_directory_list);
+  }
+
+ private:
+  std::size_t size_;
+  int code_;
+  std::string name_;
+};
+
+}  // namespace
+
 std::unique_ptr<readable_file> dos_system::open_file(const std::string& name) {
   const auto r = resolve(name);
   log_.push_back("read " + full_name(r));
@@ -293,6 +314,9 @@ std::unique_ptr<readable_file> dos_system::open_file(const std::string& name) {
   if (e == nullptr) fail_with(dos::file_not_found, steps::load_directory_list, "cannot open", name);
   if (e->is_directory())
     fail_with(dos::access_denied, steps::load_directory_list, "cannot open", name);
+  if (const auto code = scripted_failure(call::read, r)) {
+    return std::make_unique<unreadable_file>(e->content.size(), *code, name);
+  }
   return std::make_unique<file_in_memory>(e->content);
 }
 
@@ -301,6 +325,9 @@ std::unique_ptr<readable_file> dos_system::open_own_file(const std::string& name
   log_.push_back("read " + full_name(r));
   const dos_entry* e = find(r.drive, r.names);
   if (scripted_failure(call::open, r) || e == nullptr || e->is_directory()) return nullptr;
+  if (const auto code = scripted_failure(call::read, r)) {
+    return std::make_unique<unreadable_file>(e->content.size(), *code, name);
+  }
   return std::make_unique<file_in_memory>(e->content);
 }
 

@@ -70,9 +70,10 @@ class dos_system : public file_system, public process {
   // The clock that dates the files written: moves it on by `time`.
   void advance_clock(std::chrono::seconds time) { clock_ += time; }
 
-  enum class call { open, create, search };
+  enum class call { open, create, search, read };
   // The call on that path fails with the MS-DOS code (a search failure names
-  // the directory whose find-first fails, "C:\UTIL").
+  // the directory whose find-first fails, "C:\UTIL"; a read failure lets
+  // the file open and fails every read of it).
   void fail(call which, const std::string& path, int dos_code);
   // Writes to the drive fail as a full disk once `bytes` more were written.
   void fill_disk_after(char drive, std::size_t bytes);
