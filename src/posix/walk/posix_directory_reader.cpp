@@ -80,8 +80,8 @@ bool has_no_subdirectories(int fd, bool links_counted) {
   return fstat(fd, &st) == 0 && st.st_nlink == 2;
 }
 
-std::optional<mount_trie> mounts_below(const std::string& real_root) {
-  const auto points = mount_points();
+std::optional<mount_trie> mounts_below(const std::string& real_root,
+                                       const std::optional<std::vector<std::string>>& points) {
   if (!points) return std::nullopt;
   return mount_trie::below(real_root, *points);
 }
@@ -89,7 +89,11 @@ std::optional<mount_trie> mounts_below(const std::string& real_root) {
 }  // namespace
 
 posix_directory_reader::posix_directory_reader(const std::string& root)
-    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_)) {
+    : posix_directory_reader(root, mount_points()) {}
+
+posix_directory_reader::posix_directory_reader(
+    const std::string& root, const std::optional<std::vector<std::string>>& mount_points)
+    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_, mount_points)) {
   const int fd = ::open(root_.c_str(), open_flags & ~O_NOFOLLOW);
   if (fd < 0) return;
   root_mount_ = mount_of(fd);

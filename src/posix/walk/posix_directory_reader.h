@@ -26,7 +26,11 @@ namespace leap::posix {
 
 class posix_directory_reader : public directory_reader {
  public:
-  // For the walk of `root` (the path the walk gives back for it).
+  // For the walk of `root` (the path the walk gives back for it), with the
+  // mount points of the system's mount table (mount_table.h; nothing when it
+  // cannot be read), or with the table read now.
+  posix_directory_reader(const std::string& root,
+                         const std::optional<std::vector<std::string>>& mount_points);
   explicit posix_directory_reader(const std::string& root);
 
   void begin_listing_thread() override;
