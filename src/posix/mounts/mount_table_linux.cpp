@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "posix/mounts/mount_point.h"
@@ -20,20 +21,16 @@ namespace {
 bool read_whole(const char* name, std::string& bytes) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  constexpr std::size_t piece = 1 << 20;
+  constexpr std::size_t piece = 128 * 1024;
+  const std::unique_ptr<char[]> buffer(new char[piece]);
   for (;;) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + piece);
-    const ssize_t n = ::read(fd, bytes.data() + at, piece);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(at);
-      continue;
-    }
-    bytes.resize(at + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    const ssize_t n = ::read(fd, buffer.get(), piece);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
       return n == 0;
     }
+    bytes.append(buffer.get(), static_cast<std::size_t>(n));
   }
 }
 
