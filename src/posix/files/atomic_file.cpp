@@ -70,22 +70,48 @@ bool is_temporary_of(std::string_view entry, std::string_view base) {
   return true;
 }
 
+// Whether the temporary file `named` may be a killed run's: the user's own
+// regular file, and, if it has no permissions yet, old enough that no save
+// is in the moment between making it and locking it.
+bool may_be_stale(const struct stat& named) {
+  if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) return false;
+  return (named.st_mode & 07777) != 0 ||
+         std::time(nullptr) - named.st_mtime >= kUnlockedMomentSeconds;
+}
+
+// Opens the temporary file `entry` of directory `dir_fd`, seen as `named`,
+// to lock it. One with no permissions (a save killed before it gave them)
+// is first made readable: only root could open it as it is. Every other one
+// has a write bit (a read-only list file is never replaced), if no read bit.
+int open_to_lock(int dir_fd, const char* entry, const struct stat& named) {
+  mode_t mode = named.st_mode & 07777;
+  if (mode == 0) {
+    if (::fchmodat(dir_fd, entry, S_IRUSR, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    mode = S_IRUSR;
+  }
+  const int access = (mode & S_IRUSR) != 0 ? O_RDONLY : O_WRONLY;
+  return ::openat(dir_fd, entry, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Removes the temporary file `entry` of directory `dir_fd` when no save
 // holds it: a save keeps its temporary file locked from before it has a
 // name until it is renamed, and the lock ends with the process that held it.
+// It is judged by its name first, so that one the user cannot open yet is
+// judged too.
 void remove_if_stale(int dir_fd, const char* entry) {
-  const int fd = ::openat(dir_fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat named;
+  if (::fstatat(dir_fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !may_be_stale(named)) return;
+  const int fd = open_to_lock(dir_fd, entry, named);
   if (fd < 0) return;
-  struct stat opened;
-  const bool candidate = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                         opened.st_uid == ::geteuid() &&
-                         ((opened.st_mode & 07777) != 0 ||
-                          std::time(nullptr) - opened.st_mtime >= kUnlockedMomentSeconds);
-  if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    struct stat named;
-    const bool same = ::fstatat(dir_fd, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-    if (same) ::unlinkat(dir_fd, entry, 0);
+  struct stat opened, still;
+  if (::fstat(fd, &opened) == 0 && same_file(opened, named) &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dir_fd, entry, &still, AT_SYMLINK_NOFOLLOW) == 0 && same_file(still, opened)) {
+    ::unlinkat(dir_fd, entry, 0);
   }
   ::close(fd);
 }

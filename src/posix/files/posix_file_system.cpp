@@ -110,8 +110,18 @@ drive_info drive_at(const std::string& mount_point) {
 
 }  // namespace
 
+posix_file_system::posix_file_system(notice_sink notice, mount_table_reader read_table)
+    : notice_(std::move(notice)), read_table_(std::move(read_table)) {
+  if (!read_table_) read_table_ = mount_points;
+}
+
+const std::optional<std::vector<std::string>>& posix_file_system::mount_table() {
+  if (!table_) table_ = read_table_();
+  return *table_;
+}
+
 drive_info posix_file_system::current_drive() {
-  const auto table = mount_points();
+  const auto& table = mount_table();
   if (!table && !said_no_mount_table_ && notice_) {
     said_no_mount_table_ = true;
     notice_(
@@ -126,11 +136,11 @@ drive_info posix_file_system::current_drive() {
 std::vector<drive_info> posix_file_system::other_drives() {
   // Only the mount table names the file systems mounted now; without it
   // there is nothing to go by.
-  const auto table = drive_mount_points();
+  const auto& table = mount_table();
   if (!table) return {};
   std::set<std::string> seen{current_drive().root};
   std::vector<drive_info> drives;
-  for (const std::string& point : *table) {
+  for (const std::string& point : drive_points_among(*table)) {
     if (seen.insert(point).second) drives.push_back(drive_at(point));
   }
   return drives;
@@ -146,7 +156,8 @@ std::string posix_file_system::join_path(std::string_view dir, std::string_view 
 std::size_t posix_file_system::longest_path() const { return longest_walked_path; }
 
 std::unique_ptr<directory_walk> posix_file_system::walk_drive(const std::string& designator) {
-  return start_walk(designator);
+  return start_walk(designator, walk_options{},
+                    std::make_unique<posix_directory_reader>(designator, mount_table()));
 }
 
 bool posix_file_system::file_exists(const std::string& name) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +20,12 @@ class posix_file_system : public file_system {
   // (once a run: where the mount table cannot be read); without one, nothing
   // is said.
   using notice_sink = std::function<void(std::string_view line)>;
-  posix_file_system() = default;
-  explicit posix_file_system(notice_sink notice) : notice_(std::move(notice)) {}
+  // Reads the system's mount table (mount_table.h), which the file system
+  // does once in its life, the first time it needs it: one run's current
+  // drive, other drives and walk all come from that one reading.
+  using mount_table_reader = std::function<std::optional<std::vector<std::string>>()>;
+  posix_file_system() : posix_file_system(notice_sink{}) {}
+  explicit posix_file_system(notice_sink notice, mount_table_reader read_table = {});
 
   drive_info current_drive() override;
   // Every other mount point of the mount table, once.
@@ -45,7 +51,12 @@ class posix_file_system : public file_system {
   drive_info enter_named_directory(const std::string& directory) override;
 
  private:
+  const std::optional<std::vector<std::string>>& mount_table();
+
   notice_sink notice_;
+  mount_table_reader read_table_;
+  // Once read: the mount points, or nothing when the table cannot be read.
+  std::optional<std::optional<std::vector<std::string>>> table_;
   bool said_no_mount_table_ = false;
   // The directory the run started in, which named directories are
   // relative to: opened before the first of them is entered; none until

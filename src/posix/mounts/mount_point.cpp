@@ -11,6 +11,12 @@ std::string mount_point_of(const std::string& real_path) {
   return mount_point_in(drive_mount_points(), real_path);
 }
 
+std::optional<std::vector<std::string>> drive_mount_points() {
+  auto points = mount_points();
+  if (!points) return std::nullopt;
+  return drive_points_among(std::move(*points));
+}
+
 std::string mount_point_in(const std::optional<std::vector<std::string>>& table,
                            const std::string& real_path) {
   return table ? mount_point_among(real_path, *table) : device_root_of(real_path);

@@ -1,6 +1,8 @@
 // The system's table of mounted file systems: the one place it is read
-// (Linux: /proc/self/mountinfo; macOS: getmntinfo), for the current drive and
-// for the mount points the walk must not enter.
+// (Linux: /proc/self/mountinfo; macOS: getmntinfo), for the current drive,
+// the other drives and the mount points the walk must not enter. A run reads
+// it once (posix_file_system keeps it): with many thousands of mounts, the
+// kernel takes seconds to produce it.
 #pragma once
 
 #include <optional>
@@ -18,9 +20,13 @@ namespace leap::posix {
 // are told apart by device number (device_root.h).
 std::optional<std::vector<std::string>> mount_points();
 
-// The mount points that are drives of their own: every one on Linux; on
-// macOS every one but the data volume, which the system shows as part of "/".
-// Nothing when the table cannot be read.
+// The mount points among `points` (mount_points()) that are drives of their
+// own: every one on Linux; on macOS every one but the data volume, which the
+// system shows as part of "/".
+std::vector<std::string> drive_points_among(std::vector<std::string> points);
+
+// drive_points_among the mount points read now; nothing when the table
+// cannot be read.
 std::optional<std::vector<std::string>> drive_mount_points();
 
 }  // namespace leap::posix

@@ -16,10 +16,8 @@ std::optional<std::vector<std::string>> mount_points() {
   return points;
 }
 
-std::optional<std::vector<std::string>> drive_mount_points() {
-  auto points = mount_points();
-  if (!points) return std::nullopt;
-  return without_data_volume(std::move(*points));
+std::vector<std::string> drive_points_among(std::vector<std::string> points) {
+  return without_data_volume(std::move(points));
 }
 
 }  // namespace leap::posix

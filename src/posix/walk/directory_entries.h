@@ -37,6 +37,11 @@ int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink);
 // trusted (many report 1 for every directory).
 bool links_count_subdirectories(int fd);
 
+// Whether the open directory `fd` is on a file system that shows the
+// kernel's own objects (Linux: proc, sysfs, cgroup), where a directory may
+// fail to be listed with EINVAL or ESRCH while the object behind it ends.
+bool lists_kernel_objects(int fd);
+
 // Descriptors that read_directory_entries opens for itself while it reads
 // (macOS reads through a duplicate; Linux needs none).
 extern const int descriptors_per_read;

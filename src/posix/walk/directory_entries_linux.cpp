@@ -67,6 +67,20 @@ bool links_count_subdirectories(int fd) {
   }
 }
 
+bool lists_kernel_objects(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const int descriptors_per_read = 0;
 
 int open_directory_by_path(const char* path) {

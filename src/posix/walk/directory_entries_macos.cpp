@@ -39,6 +39,9 @@ int read_directory_entries(int fd, std::vector<char>&, entry_sink& sink) {
 // The link count of a directory on APFS counts its files as well.
 bool links_count_subdirectories(int) { return false; }
 
+// macOS has no file system of the kernel's objects to walk.
+bool lists_kernel_objects(int) { return false; }
+
 const int descriptors_per_read = 1;
 
 int open_directory_by_path(const char* path) {

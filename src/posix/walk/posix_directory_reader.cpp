@@ -42,14 +42,22 @@ class subdirectories final : public entry_sink {
 
   void entry(std::string_view name, entry_kind kind) override {
     if (name == "." || name == "..") return;
+    // The root of another mount is never looked at, not even by lstat: a
+    // hung network or FUSE mount would hang the walk there. Where the
+    // listing gives no type, it is taken for the directory a mount point
+    // almost always is.
+    const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
+    if (below != nullptr && below->is_mount_point()) {
+      if (kind != entry_kind::other) sink_.subdirectory(name, false, below);
+      return;
+    }
     if (kind == entry_kind::unknown) {
       struct stat st {};
       if (fstatat(fd_, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
     } else if (kind != entry_kind::directory) {
       return;
     }
-    const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
-    sink_.subdirectory(name, below == nullptr || !below->is_mount_point(), below);
+    sink_.subdirectory(name, true, below);
   }
 
  private:
@@ -72,8 +80,8 @@ bool has_no_subdirectories(int fd, bool links_counted) {
   return fstat(fd, &st) == 0 && st.st_nlink == 2;
 }
 
-std::optional<mount_trie> mounts_below(const std::string& real_root) {
-  const auto points = mount_points();
+std::optional<mount_trie> mounts_below(const std::string& real_root,
+                                       const std::optional<std::vector<std::string>>& points) {
   if (!points) return std::nullopt;
   return mount_trie::below(real_root, *points);
 }
@@ -81,13 +89,18 @@ std::optional<mount_trie> mounts_below(const std::string& real_root) {
 }  // namespace
 
 posix_directory_reader::posix_directory_reader(const std::string& root)
-    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_)) {
+    : posix_directory_reader(root, mount_points()) {}
+
+posix_directory_reader::posix_directory_reader(
+    const std::string& root, const std::optional<std::vector<std::string>>& mount_points)
+    : root_(root), real_root_(real_path_of(root)), mounts_(mounts_below(real_root_, mount_points)) {
   const int fd = ::open(root_.c_str(), open_flags & ~O_NOFOLLOW);
   if (fd < 0) return;
   root_mount_ = mount_of(fd);
   // The walk stays on the root's mount: what holds for the root holds for
   // every directory it opens.
   links_counted_ = links_count_subdirectories(fd);
+  kernel_objects_ = lists_kernel_objects(fd);
   ::close(fd);
 }
 
@@ -141,8 +154,12 @@ void posix_directory_reader::close(handle dir) { ::close(fd_of(dir)); }
 // Stored but not walked, and the walk goes on: those the user may not read,
 // those that vanished or stopped being directories (ELOOP: replaced by a
 // symbolic link) since their parent was listed, and the roots of mounts
-// made since the walk started (EXDEV).
+// made since the walk started (EXDEV). On a file system made up of the
+// kernel's objects, also those whose object cannot be listed as it is now
+// (EINVAL: the network of a process that has ended but is not yet reaped;
+// ESRCH: a process that is ending); elsewhere those errors end the walk.
 bool posix_directory_reader::stored_not_walked(int error) const {
+  if (kernel_objects_ && (error == EINVAL || error == ESRCH)) return true;
   return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR ||
          error == ELOOP || error == EXDEV;
 }

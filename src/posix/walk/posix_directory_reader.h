@@ -3,7 +3,8 @@
 // their entries read with getdents64 on Linux and readdir on macOS
 // (directory_entries.h), the type of an entry from the entry itself (lstat
 // only where the file system leaves it unknown), the mount points known from
-// the mount table before the walk starts stored without being opened, a
+// the mount table before the walk starts stored without being opened or
+// looked at, a
 // directory not read at all where the file system's link count says it has
 // no subdirectory, the descriptors shared out as
 // descriptor_plan.h says, and each listing thread with a descriptor table of
@@ -25,7 +26,11 @@ namespace leap::posix {
 
 class posix_directory_reader : public directory_reader {
  public:
-  // For the walk of `root` (the path the walk gives back for it).
+  // For the walk of `root` (the path the walk gives back for it), with the
+  // mount points of the system's mount table (mount_table.h; nothing when it
+  // cannot be read), or with the table read now.
+  posix_directory_reader(const std::string& root,
+                         const std::optional<std::vector<std::string>>& mount_points);
   explicit posix_directory_reader(const std::string& root);
 
   void begin_listing_thread() override;
@@ -61,6 +66,9 @@ class posix_directory_reader : public directory_reader {
   // Whether the link count of a directory on the root's file system says how
   // many subdirectories it has (links_count_subdirectories).
   bool links_counted_ = false;
+  // Whether the root's file system shows the kernel's objects
+  // (lists_kernel_objects).
+  bool kernel_objects_ = false;
 };
 
 }  // namespace leap::posix

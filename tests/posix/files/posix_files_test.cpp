@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "error/exit_status.h"
 #include "error/run_error.h"
@@ -133,6 +139,48 @@ TEST(Drive, IsTheMountPointThatHoldsTheDirectory) {
   EXPECT_EQ(posix::mount_point_of(dir / "mnt/inner"), dir / "mnt");
   EXPECT_EQ(posix::mount_point_of(dir / "mnt"), dir / "mnt");
   EXPECT_NE(posix::mount_point_of(dir.path()), dir / "mnt");
+}
+
+// The names of the subdirectories `walk` gives, each with those of its own
+// below it ("a/b").
+std::vector<std::string> walked_names(directory_walk& walk, const std::string& above = "") {
+  std::vector<std::string> names;
+  std::string_view name;
+  while (walk.next(name)) {
+    const std::string path = above + std::string(name);
+    names.push_back(path);
+    for (std::string& below : walked_names(*walk.descend(), path + "/")) names.push_back(below);
+  }
+  return names;
+}
+
+// With many thousands of mounts the kernel takes seconds to produce the
+// mount table: the drive, the other drives and the walk of a run all come
+// from one reading of it.
+TEST(Drive, TheMountTableIsReadOnceForTheDriveTheOtherDrivesAndTheWalk) {
+  temp_dir dir;
+  test_support::make_directories(dir / "plain/below");
+  test_support::make_directories(dir / "mounted/inner");
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(dir.path().c_str(), real), nullptr);
+  const std::string top = real;
+  int reads = 0;
+  // A table in which "mounted" is a mount point, which only this table says.
+  posix::posix_file_system fs({}, [&] {
+    ++reads;
+    return std::optional<std::vector<std::string>>({"/", top, top + "/mounted", "/elsewhere"});
+  });
+  const drive_info drive = fs.current_drive();
+  EXPECT_EQ(fs.current_drive().root, drive.root);
+  std::vector<std::string> others;
+  for (const drive_info& other : fs.other_drives()) others.push_back(other.root);
+  std::vector<std::string> expected_others{"/", top, top + "/mounted", "/elsewhere"};
+  std::erase(expected_others, drive.root);
+  EXPECT_EQ(others, expected_others);
+  std::vector<std::string> names = walked_names(*fs.walk_drive(top));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"mounted", "plain", "plain/below"}));
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(ErrorCodes, ErrnoMapsToTheMsDosCode) {

@@ -499,8 +499,14 @@ test_support::walk_result walk_failing(const std::string& root, int workers,
 TEST_F(PosixWalk, EndsWithAFailureWhereTheSequentialWalkMeetsIt) {
   const std::string& tree = shaped_tree(trees::tree_shape::projects);
   const std::vector<std::string> whole = test_support::reference_walk(tree);
-  const std::string& failing = whole[whole.size() / 2];
-  const std::vector<std::string> before(whole.begin(), whole.begin() + whole.size() / 2 + 1);
+  // The first directory from the middle on that has a subdirectory: one
+  // without any is not read at all where its link count says so, and so
+  // cannot fail to be read (which of them lies in the middle depends on the
+  // order the file system lists names in).
+  std::size_t at = whole.size() / 2;
+  while (at + 1 < whole.size() && !whole[at + 1].starts_with(whole[at] + "/")) ++at;
+  const std::string& failing = whole[at];
+  const std::vector<std::string> before(whole.begin(), whole.begin() + static_cast<long>(at) + 1);
 
   for (const int workers : {0, 2, 8}) {
     SCOPED_TRACE(testing::PrintToString(workers) + " workers");
