@@ -23,11 +23,11 @@
 #include <optional>
 #include <string>
 
-#include "leap/directory_list.h"
-#include "leap/list_chunks.h"
-#include "leap/list_search.h"
-#include "leap/list_syntax.h"
-#include "leap/record_store.h"
+#include "list/directory_list.h"
+#include "list/list_chunks.h"
+#include "list/list_search.h"
+#include "list/list_syntax.h"
+#include "list/record_store.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
 #include "text/utf8_charset.h"

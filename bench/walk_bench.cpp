@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "error/run_error.h"
-#include "leap/record_store.h"
-#include "leap/scan_tree.h"
+#include "list/record_store.h"
+#include "run/scan_tree.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/walk/start_walk.h"
 

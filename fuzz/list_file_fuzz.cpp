@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "error/run_error.h"
-#include "leap/directory_list.h"
-#include "leap/list_chunks.h"
-#include "leap/list_search.h"
-#include "leap/record_store.h"
+#include "list/directory_list.h"
+#include "list/list_chunks.h"
+#include "list/list_search.h"
+#include "list/record_store.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
 #include "text/matching.h"

@@ -5,7 +5,7 @@
 # backend (posix/), the end-to-end tests that drive a pseudo-terminal (e2e/)
 # and the check of src/'s include table (architecture/) are not among them. A
 # new folder of portable tests is added to this list.
-set(LEAP_WINDOWS_TEST_FOLDERS error leap menu text walk window win32)
+set(LEAP_WINDOWS_TEST_FOLDERS error list menu run text walk window win32)
 set(LEAP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
 add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/googletest ${CMAKE_BINARY_DIR}/googletest)
 

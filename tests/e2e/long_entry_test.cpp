@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "leap/list_syntax.h"
+#include "list/list_syntax.h"
 #include "posix/mounts/mount_point.h"
 #include "support/posix/listed_tree.h"
 #include "support/pty_terminal.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "error/run_error.h"
-#include "leap/scan_tree.h"
+#include "run/scan_tree.h"
 #include "walk/ordered_walk.h"
 
 namespace leap {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "leap/command_options.h"
+#include "run/command_options.h"
 
 namespace leap::posix {
 

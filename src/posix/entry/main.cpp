@@ -2,7 +2,7 @@
 // system and terminal.
 #include <memory>
 
-#include "leap/command_options.h"
+#include "run/command_options.h"
 #include "posix/entry/command_options.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"

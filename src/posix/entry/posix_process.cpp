@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "leap/unwritten_output.h"
+#include "run/unwritten_output.h"
 #include "posix/entry/parent_process.h"
 #include "posix/entry/posix_standard_output.h"
 #include "posix/entry/shell_init.h"

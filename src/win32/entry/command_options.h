@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "leap/command_options.h"
+#include "run/command_options.h"
 
 namespace leap::win32 {
 

@@ -2,7 +2,7 @@
 // and console.
 #include <memory>
 
-#include "leap/command_options.h"
+#include "run/command_options.h"
 #include "text/utf8_charset.h"
 #include "win32/console/console_display.h"
 #include "win32/entry/command_options.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "leap/unwritten_output.h"
+#include "run/unwritten_output.h"
 #include "text/terminal_safe.h"
 #include "text/utf8_charset.h"
 #include "win32/console/console_output.h"

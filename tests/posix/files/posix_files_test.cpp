@@ -13,7 +13,7 @@
 
 #include "error/exit_status.h"
 #include "error/run_error.h"
-#include "leap/directory_list.h"
+#include "list/directory_list.h"
 #include "posix/entry/posix_process.h"
 #include "posix/errors/system_error.h"
 #include "posix/files/posix_file_system.h"

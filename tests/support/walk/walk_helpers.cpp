@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "error/run_error.h"
-#include "leap/scan_tree.h"
+#include "run/scan_tree.h"
 #include "posix/files/posix_file_system.h"
 
 namespace leap::test_support {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "leap/scan_tree.h"
+#include "run/scan_tree.h"
 #include "support/win32/temp_folder.h"
 #include "win32/files/windows_file_system.h"
 #include "win32/text/system_path.h"
