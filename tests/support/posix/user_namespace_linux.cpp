@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,43 @@ std::string map_the_user_to_itself(uid_t user, gid_t group) {
     return failed("the group cannot be mapped");
   }
   return "";
+}
+
+// Whether the system lets the user have a namespace to mount in, tried in
+// a child first: refused half-way (a namespace given but no map, as an
+// AppArmor rule does), the process would be left where even its own files
+// are nobody's and it can make none.
+std::string try_in_a_child(uid_t user, gid_t group) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return failed("no pipe to a child");
+  const pid_t child = ::fork();
+  if (child < 0) return failed("no child to try in");
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::string why_not = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0
+                              ? failed("no user namespace of its own")
+                              : map_the_user_to_itself(user, group);
+    if (why_not.empty() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_not = failed("no mounts of its own");
+    }
+    if (!why_not.empty()) {
+      [[maybe_unused]] const ssize_t wrote = ::write(pipe_fds[1], why_not.data(), why_not.size());
+    }
+    ::_exit(why_not.empty() ? 0 : (failure & 0x7f) | 0x80);
+  }
+  ::close(pipe_fds[1]);
+  std::string why_not;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    why_not.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return "the child that tried a user namespace did not end";
+  }
+  failure = WEXITSTATUS(status) & 0x7f;
+  return why_not;
 }
 
 // `real`, an entry of a folder on the way, at the same place `copy` below
@@ -190,6 +228,9 @@ std::string enter_user_namespace() {
   struct stat info {};
   if (::stat(base.c_str(), &info) != 0 || info.st_uid != user) {
     return "the temporary folder " + base + " is not the user's own (TMPDIR may name one)";
+  }
+  if (std::string why_not = try_in_a_child(user, group); !why_not.empty()) {
+    return cannot_mount(why_not);
   }
   std::string holder = base + "/leap-root-XXXXXX";
   if (::mkdtemp(holder.data()) == nullptr) return failed("cannot make a folder in " + base);
