@@ -29,13 +29,17 @@ std::string shared_temp_base() {
   return "/tmp";
 }
 
-// An ordinary user's tests work in a folder of the user's own below the
-// shared one, so that every folder on the way to a test's files belongs to
-// the user or to root even where a test sees root's as nobody's (in a user
-// namespace); one that another user made, or may write, is not used.
+// An ordinary user's tests work in a folder of the user's own, below the
+// shared one where that is not the user's, so that every folder on the way
+// to a test's files belongs to the user or to root even where a test sees
+// root's as nobody's (in a user namespace); one that another user made, or
+// may write, is not used.
 std::string own_folder_in(const std::string& shared) {
   const uid_t user = ::geteuid();
-  if (user == 0) return shared;
+  struct stat shared_info {};
+  if (user == 0 || (::stat(shared.c_str(), &shared_info) == 0 && shared_info.st_uid == user)) {
+    return shared;
+  }
   const std::string own = shared + "/leap-tests-" + std::to_string(user);
   ::mkdir(own.c_str(), 0700);
   struct stat info {};
@@ -48,8 +52,7 @@ std::string own_folder_in(const std::string& shared) {
 
 std::string chosen_temp_base() {
   const char* set = std::getenv("TMPDIR");
-  if (set != nullptr && set[0] == '/') return set;
-  return own_folder_in(shared_temp_base());
+  return own_folder_in(set != nullptr && set[0] == '/' ? set : shared_temp_base());
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace leap::test_support {
 
 // Where the temporary directories go: $TMPDIR when it names one; else
 // /dev/shm, a tmpfs on Linux, when it is writable and has room for the
-// largest trees of the walk's tests, else /tmp; for a user other than root
-// a folder of the user's own there.
+// largest trees of the walk's tests, else /tmp; for a user other than root,
+// a folder of the user's own there unless that one is the user's.
 const std::string& temp_base();
 
 class temp_dir {
