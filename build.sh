@@ -4,7 +4,10 @@
 #
 #   ./build.sh run [ARGS...]   build an optimised leap (in build-run/), then run it with ARGS
 #   ./build.sh test            build plain (build/) and with sanitizers (build-sanitize/),
-#                              run every test; fails when a test fails or none ran
+#                              run every test; fails when a test fails or none ran; says
+#                              why each skipped test skipped
+#   ./build.sh test-as USER    (as root) run the tests of build/ again as USER, with umask
+#                              002 and temporary files in a folder of USER's own
 #   ./build.sh build           only build, with the tests (into build/)
 #   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
 #                              tests under wine, and leap.exe in a terminal from build/
@@ -123,9 +126,53 @@ try_package() {  # .deb
   done
 }
 
-run_tests() {  # dir
+# Says why each test of the last run in dir skipped: ctest only counts them,
+# GoogleTest's output in ctest's log gives the reason on the line after
+# "Skipped".
+skip_reasons() {  # dir
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^\[ RUN      \] /{test=$4}
+       /: Skipped$/{getline reason; if (reason == "" || reason ~ /^\[  SKIPPED \]/) reason = "(no reason given)"
+                    print "skipped: " test ": " reason}' "$log" | sort
+}
+
+run_tests() {  # dir, ctest options...
+  local dir=$1 status=0; shift
   # --no-tests=error: a build without tests must not pass for a green run.
-  (cd "$1" && ctest --output-on-failure --no-tests=error -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" "$@") || status=$?
+  skip_reasons "$dir"
+  return "$status"
+}
+
+# Runs the tests of the plain build again as `user`, as a user's session
+# would: a clean environment, umask 002 (as Debian gives users with a group
+# of their own), temporary files in a folder of the user's. The tests name
+# the programs by their paths in the build, and ctest writes its log beside
+# the test files it reads: the user gets copies of those in a folder of its
+# own and runs the build's programs where they are.
+run_tests_as() {  # user
+  local user=$1 home work status=0
+  [ -f "$test_dir/CTestTestfile.cmake" ] || fail "no tests in $test_dir: run ./build.sh build first"
+  [ "$(id -u)" -eq 0 ] || fail "running the tests as another user needs root"
+  home=$(getent passwd "$user" | cut -d: -f6) || fail "no user $user"
+  [ -d "$home" ] || fail "$user has no home folder"
+  runuser -u "$user" -- test -x "$PWD/$test_dir/leap" ||
+    fail "$user cannot reach $PWD/$test_dir: every folder above it must be searchable by others"
+  work=$(runuser -u "$user" -- mktemp -d "$home/leap-tests.XXXXXX")
+  runuser -u "$user" -- sh -c 'cd "$1" && find . -name CTestTestfile.cmake -exec cp --parents {} "$2" \; &&
+    mkdir "$2/tmp"' sh "$PWD/$test_dir" "$work"
+  echo "build.sh: running the tests of $test_dir as $user, in $work" >&2
+  runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin \
+    ${LANG:+LANG="$LANG"} TMPDIR="$work/tmp" sh -c 'umask 002 && cd "$1" &&
+      exec ctest --output-on-failure --no-tests=error -j "$2"' sh "$work" "$jobs" || status=$?
+  skip_reasons "$work"
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$work"
+  else
+    echo "build.sh: the log of that run is in $work/Testing/Temporary/LastTest.log" >&2
+  fi
+  return "$status"
 }
 
 case "${1:-}" in
@@ -147,6 +194,10 @@ case "${1:-}" in
     configure_and_build "$sanitize_dir" -DBUILD_TESTING=ON -DLEAP_WERROR=ON -DLEAP_SANITIZE=ON -DLEAP_BENCH=OFF
     run_tests "$sanitize_dir"
     ;;
+  test-as)
+    [ -n "${2:-}" ] || fail "test-as needs the name of the user to run the tests as"
+    run_tests_as "$2"
+    ;;
   windows)
     install_missing "${windows_packages[@]}"
     configure_and_build "$windows_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -156,7 +207,7 @@ case "${1:-}" in
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON \
       -DLEAP_WINDOWS_PROGRAM="$PWD/$windows_dir/leap.exe"
-    (cd "$test_dir" && ctest --output-on-failure --no-tests=error -j "$jobs" -R '^WineConsole\.')
+    run_tests "$test_dir" -R '^WineConsole\.'
     ;;
   fuzz)
     # The corpus grows in build-fuzz/corpus; fuzz/seeds holds real list files.
@@ -190,7 +241,7 @@ case "${1:-}" in
     fi
     ;;
   *)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -9,6 +9,7 @@
 // forms, Esc and a following letter in one write would be Alt with the
 // letter, and no resize reaches the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,12 @@ namespace {
 constexpr const char* kTitle = "Select directory or press ESC to cancel";
 constexpr const char* kBanner = "LEAP - Directory changer v1.0";
 
+// Wine runs only in a prefix of the user's own.
+bool users_own(const std::string& prefix) {
+  struct stat info {};
+  return ::stat(prefix.c_str(), &info) == 0 && info.st_uid == ::geteuid();
+}
+
 // A drive letter of the wine prefix mapped to a new temporary folder, taken
 // from the letters `first` to `last` that no other test holds (a link in the
 // prefix's dosdevices folder is the drive, and making it is the claim), with
@@ -40,6 +47,7 @@ class wine_drive {
     // No prefix (no Windows build named): nothing to wait for.
     std::error_code missing;
     if (!std::filesystem::is_directory(devices_, missing)) return;
+    if (!users_own(prefix)) return;
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (letter_ == 0 && std::chrono::steady_clock::now() < give_up) {
       for (char letter = first; letter <= last && letter_ == 0; ++letter) {
@@ -103,6 +111,10 @@ class WineConsole : public testing::Test {
  protected:
   void SetUp() override {
     if (std::string(LEAP_WINDOWS_PROGRAM).empty()) GTEST_SKIP() << "no Windows build named";
+    if (std::filesystem::exists(LEAP_WINE_PREFIX) && !users_own(LEAP_WINE_PREFIX)) {
+      GTEST_SKIP() << "wine runs only in a prefix of the user's own, and " << LEAP_WINE_PREFIX
+                   << " is another user's";
+    }
     ASSERT_TRUE(drive_.claimed()) << "no free drive letter in " << LEAP_WINE_PREFIX;
     for (const char* dir : {"alpha", "alpha/common-one", "beta", "beta/common-two", "gamma",
                             "gamma/common-xyzzy", "unique-target"}) {

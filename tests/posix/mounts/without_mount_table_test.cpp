@@ -2,6 +2,7 @@
 // /proc), the drive and the file systems below it are told apart by device
 // number: the walk stays on the drive that holds the current directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -43,10 +44,13 @@ TEST(WithoutMountTable, TheWalkStaysOnTheDriveOfTheCurrentDirectory) {
 #endif
   const std::string inside =
       hide + " || { echo 'cannot hide the mount table' >&2; exit 99; }; cd \"$1\" && " + run;
-  const auto r =
-      test_support::run_command({"/bin/sh", "-c", "exec unshare -m /bin/sh -c \"$2\" \"$0\" \"$1\"",
-                                 LEAP_BINARY, dir / "drive/work", inside},
-                                {"XDG_CACHE_HOME=" + dir / "cache", "HOME=" + dir.path()});
+  // An ordinary user's shell has no privilege in the test's user namespace:
+  // it mounts as root of one of its own inside that.
+  const std::string unshare = ::geteuid() == 0 ? "unshare -m" : "unshare -rm";
+  const auto r = test_support::run_command(
+      {"/bin/sh", "-c", "exec " + unshare + " /bin/sh -c \"$2\" \"$0\" \"$1\"", LEAP_BINARY,
+       dir / "drive/work", inside},
+      {"XDG_CACHE_HOME=" + dir / "cache", "HOME=" + dir.path()});
   if (r.status == 99 || r.status == 127 || r.err.find("unshare") != std::string::npos) {
     GTEST_SKIP() << "no mount namespace with /proc hidden here: " << r.err;
   }

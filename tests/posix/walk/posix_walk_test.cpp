@@ -280,6 +280,9 @@ class hooked_reader final : public posix::posix_directory_reader {
 // listed: a bind mount of a directory of the same file system and another
 // file system are stored and not entered, whichever thread opens them.
 TEST_F(PosixWalk, StoresWithoutEnteringWhatIsMountedWhileItWalks) {
+  // The walk's threads mount: the namespace is entered before they start.
+  const std::string& cannot_mount = test_support::private_mount_namespace();
+  if (!cannot_mount.empty()) GTEST_SKIP() << cannot_mount;
   for (const int workers : {0, 4}) {
     SCOPED_TRACE(testing::PrintToString(workers) + " workers");
     temp_dir dir;

@@ -1,5 +1,5 @@
-// Linux: tmpfs and bind mounts for a test, as root, in a mount namespace of
-// the test process's own.
+// Linux: tmpfs and bind mounts for a test in a mount namespace of the test
+// process's own; for an ordinary user, in a user namespace of its own too.
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "support/posix/temp_dir.h"
+#include "support/posix/user_namespace_linux.h"
 
 namespace leap::test_support {
 
@@ -19,7 +20,7 @@ std::string failed(const char* what) { return std::string(what) + ": " + std::st
 
 const std::string& private_mount_namespace() {
   static const std::string why_not = []() -> std::string {
-    if (::geteuid() != 0) return "mounting needs root";
+    if (::geteuid() != 0) return enter_user_namespace();
     if (::unshare(CLONE_NEWNS) != 0) return failed("no mount namespace of its own");
     // A new namespace keeps the propagation of the old: with "/" shared (as
     // systemd makes it), a mount here would still appear on the host.
@@ -33,9 +34,12 @@ const std::string& private_mount_namespace() {
 
 namespace {
 
-// Entered as the test process starts, on its one thread, so that every
-// thread and child it starts (the real program, a shell) sees its mounts.
-[[maybe_unused]] const bool entered_at_start = (private_mount_namespace(), true);
+// Root's is entered as the test process starts, on its one thread, so that
+// every thread and child it starts (the real program, a shell) sees its
+// mounts. An ordinary user's only when a test first mounts: in it, folders
+// outside the temporary one are nobody's.
+[[maybe_unused]] const bool entered_at_start =
+    ::geteuid() == 0 && (private_mount_namespace(), true);
 
 }  // namespace
 
