@@ -132,6 +132,8 @@ TEST(HintsInProgram, AListDatedAheadOfTheClockSaysSoInsteadOfJustNow) {
 // says how many matches the other file systems' lists have, and that leap
 // alone makes this one's. Where none has any, the report says all.
 TEST(HintsInProgram, AFileSystemWithoutAListNamesTheOtherListsWithMatchesAfterTheReport) {
+  // The list of the tree's drive is named after the namespace's mounts.
+  test_support::private_mount_namespace();
   const test_support::listed_tree tree({"alpha", "alpha/Wanted"});
   const std::string bare = tree / "bare";
   test_support::make_directories(bare);
@@ -161,6 +163,8 @@ TEST(HintsInProgram, AFileSystemWithoutAListNamesTheOtherListsWithMatchesAfterTh
 // longer than any is read a piece at a time up to that line. Neither is
 // named, and the list with matches still is.
 TEST(HintsInProgram, HugeOtherListsAreSkippedQuietly) {
+  // The list of the tree's drive is named after the namespace's mounts.
+  test_support::private_mount_namespace();
   const test_support::listed_tree tree({"alpha"});
   const std::string other = tree / "other";
   const std::string huge = tree / "huge";
