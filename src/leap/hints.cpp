@@ -39,11 +39,14 @@ std::string where_else(const std::vector<matches_elsewhere>& elsewhere) {
 }  // namespace
 
 std::string describe_age(std::chrono::seconds age) {
+  constexpr long long minute = 60;
+  constexpr long long hour = 60 * minute;
+  constexpr long long day = 24 * hour;
   const long long s = age.count();
-  if (s < 60) return "just now";
-  if (s < 60 * 60) return count_of(s / 60, "minute");
-  if (s < 48 * 60 * 60) return count_of(s / (60 * 60), "hour");
-  return count_of(s / (24 * 60 * 60), "day");
+  if (s < minute) return "just now";
+  if (s < hour) return count_of(s / minute, "minute");
+  if (s < 2 * day) return count_of(s / hour, "hour");
+  return count_of(s / day, "day");
 }
 
 std::string no_match_hint(const no_match& facts) {
