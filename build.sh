@@ -9,6 +9,7 @@
 #   ./build.sh test-as USER    (as root) run the tests of build/ again as USER, with umask
 #                              002 and temporary files in a folder of USER's own
 #   ./build.sh build           only build, with the tests (into build/)
+#   ./build.sh check           check the C++ files' format, and run clang-tidy (build-check/)
 #   ./build.sh windows         build leap.exe (in build-windows/) with mingw-w64, run its
 #                              tests under wine, and leap.exe in a terminal from build/
 #   ./build.sh fuzz [SECONDS]  fuzz the list-file loader with clang (in build-fuzz/, 60 s)
@@ -26,6 +27,8 @@ windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 b
 # packager needs file(1) to tell the binaries to strip.
 # systemd-analyze (systemd) verifies the package's user units.
 package_packages=(dpkg-dev file systemd)
+# Debian 12's: another clang-format breaks some lines differently.
+check_packages=(clang-format-14 clang-tidy-14)
 jobs=${LEAP_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # One folder per kind of build, so that a run and a test never reconfigure
@@ -35,6 +38,7 @@ test_dir=build
 sanitize_dir=build-sanitize
 windows_dir=build-windows
 package_dir=build-package
+check_dir=build-check
 
 # Sets `sudo` to what runs a command as root: nothing for root, sudo where
 # it needs no password; fails where neither is possible.
@@ -186,6 +190,13 @@ case "${1:-}" in
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON
     ;;
+  check)
+    # clang-tidy needs only the compile database of a Linux build with the
+    # benchmarks: configuring one is enough.
+    install_missing "${build_packages[@]}" "${check_packages[@]}"
+    cmake -S . -B "$check_dir" -DBUILD_TESTING=OFF -DLEAP_BENCH=ON >/dev/null
+    LEAP_JOBS=$jobs tools/check_style.sh "$check_dir"
+    ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure_and_build "$test_dir" -DBUILD_TESTING=ON -DLEAP_BENCH=ON -DLEAP_WERROR=ON
@@ -241,7 +252,7 @@ case "${1:-}" in
     fi
     ;;
   *)
-    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
     ;;
 esac

@@ -85,7 +85,7 @@ void list(std::size_t self, const std::string& path, std::vector<char>& buffer) 
 
 void work(std::size_t self, bool own_table) {
   if (own_table && unshare(CLONE_FILES) != 0) std::perror("unshare");
-  std::vector<char> buffer(64 * 1024);
+  std::vector<char> buffer(std::size_t{64} * 1024);
   std::string path;
   while (outstanding.load() > 0) {
     if (!take(self, path)) {
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < threads; ++i) running.emplace_back(work, i, own_table);
   work(0, own_table && threads > 1);
   for (std::thread& t : running) t.join();
+  stacks = nullptr;  // `all` ends with main
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%ld directories in %.3f s\n", found.load(), took.count());
   return 0;

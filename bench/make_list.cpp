@@ -49,7 +49,8 @@ const char* const non_ascii[] = {
 std::size_t non_ascii_one_in = 50;
 
 std::string name() {
-  if (non_ascii_one_in != 0 && pick(1, non_ascii_one_in) == 1) return non_ascii[pick(0, std::size(non_ascii) - 1)];
+  if (non_ascii_one_in != 0 && pick(1, non_ascii_one_in) == 1)
+    return non_ascii[pick(0, std::size(non_ascii) - 1)];
   std::string n = words[pick(0, std::size(words) - 1)];
   if (pick(0, 2) == 0) n += pick(0, 1) ? "_" : "-", n += words[pick(0, std::size(words) - 1)];
   if (pick(0, 3) == 0) n += std::to_string(pick(1, 99));
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: make_list [--lf] [--utf8|--ascii] [--root DIR] [--seed N] FILE LINES\n");
+    std::fprintf(stderr,
+                 "usage: make_list [--lf] [--utf8|--ascii] [--root DIR] [--seed N] FILE LINES\n");
     return 2;
   }
   const char* const file = argv[arg];

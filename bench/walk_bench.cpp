@@ -17,9 +17,9 @@
 
 #include "error/run_error.h"
 #include "list/record_store.h"
-#include "run/scan_tree.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/walk/start_walk.h"
+#include "run/scan_tree.h"
 
 namespace {
 

@@ -144,7 +144,8 @@ class open_menu {
     screen_.scroll_window(view_.top - previous_top_, 0);
     std::string buffer;
     for (int row = 0; row < g_.visible_lines; ++row) {
-      const std::string_view item = r_.items[static_cast<std::size_t>(view_.top + row)];
+      const int index = view_.top + row;
+      const std::string_view item = r_.items[static_cast<std::size_t>(index)];
       screen_.write_field(row, 0, inner_width_,
                           item_text(screen_, chars_, item, inner_width_, buffer));
     }

@@ -1,10 +1,10 @@
 #include "run/choose_directory.h"
 
-#include "run/banner.h"
 #include "list/directory_list.h"
-#include "run/hints.h"
 #include "list/run_on_threads.h"
 #include "menu/list_menu.h"
+#include "run/banner.h"
+#include "run/hints.h"
 #include "text/matching.h"
 
 namespace leap {

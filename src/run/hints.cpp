@@ -50,12 +50,15 @@ std::string cd_there_first(std::string_view drive_word) {
 }  // namespace
 
 std::string describe_list_age(std::chrono::seconds age) {
+  constexpr long long minute = 60;
+  constexpr long long hour = 60 * minute;
+  constexpr long long day = 24 * hour;
   const long long s = age.count();
   if (s < 0) return "list dated ahead of the clock";
-  if (s < 60) return "list made just now";
-  if (s < 60 * 60) return "list made " + count_of(s / 60, "minute");
-  if (s < 48 * 60 * 60) return "list made " + count_of(s / (60 * 60), "hour");
-  return "list made " + count_of(s / (24 * 60 * 60), "day");
+  if (s < minute) return "list made just now";
+  if (s < hour) return "list made " + count_of(s / minute, "minute");
+  if (s < 2 * day) return "list made " + count_of(s / hour, "hour");
+  return "list made " + count_of(s / day, "day");
 }
 
 std::string no_match_hint(const no_match& facts) {

@@ -72,7 +72,7 @@ std::unique_ptr<directory_walk> walk_in_order(const std::string& root, walk_opti
   auto shared = std::make_unique<shared_engine>(root, options, std::move(reader));
   node* top = shared->engine.root();
   auto walk = std::make_unique<engine_directory_walk>(shared.get(), top);
-  shared.release();  // the walk owns it now
+  (void)shared.release();  // the walk owns it now
   return walk;
 }
 

@@ -8,7 +8,7 @@ namespace leap {
 
 namespace {
 
-constexpr std::size_t kMostPending = 64 * 1024;
+constexpr std::size_t kMostPending = std::size_t{64} * 1024;
 constexpr std::string_view kClearToEndOfLine = "\x1b[K";
 
 // A line that only returns to its own start: printable text, then one "\r".

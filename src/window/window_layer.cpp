@@ -14,6 +14,11 @@ namespace {
 constexpr int kNormalAttr = 7;
 constexpr int kMaxWindowNumber = 127;
 
+// The cells of `rows` x `cols`, counted in size_t as screen_cells does.
+std::size_t cells_in(int rows, int cols) {
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+}
+
 std::string describe(int row, int col) {
   return "row " + std::to_string(row) + ", column " + std::to_string(col);
 }
@@ -27,9 +32,11 @@ window_layer::~window_layer() {
   close_every_window();
 }
 
+// The destructor calls it, so each window is restored in place rather than
+// through close_window, whose check for an open window throws.
 void window_layer::close_every_window() {
-  while (!windows_.empty()) close_window();
-  if (grid_ != nullptr) {  // windows shown, none open: after restart_windows
+  for (; !windows_.empty(); windows_.pop_back()) restore_beneath(windows_.back());
+  if (grid_ != nullptr) {  // windows shown: also after restart_windows left none open
     device_.end_windows();
     grid_ = nullptr;
   }
@@ -167,7 +174,7 @@ void window_layer::open_window(int number, int screen_attr, int frame_attr, std:
   if (grid_ == nullptr) grid_ = &device_.begin_windows();
 
   window w{number, row, col, height, width, screen_attr, frame_attr != 0, {}, grid_->cursor};
-  w.beneath.reserve(static_cast<std::size_t>(height * width));
+  w.beneath.reserve(cells_in(height, width));
   for (int r = row; r < row + height; ++r) {
     for (int k = col; k < col + width; ++k) w.beneath.push_back(grid_->at(r, k));
   }
@@ -311,7 +318,7 @@ void window_layer::scroll_area(const area& a, int rows, int cols) {
   }
   if (rows == 0 && cols == 0) return;
   std::vector<cell> before;
-  before.reserve(static_cast<std::size_t>(a.rows * a.cols));
+  before.reserve(cells_in(a.rows, a.cols));
   for (int r = 0; r < a.rows; ++r) {
     for (int k = 0; k < a.cols; ++k) before.push_back(grid.at(a.top + r, a.left + k));
   }
@@ -321,7 +328,7 @@ void window_layer::scroll_area(const area& a, int rows, int cols) {
       const int from_k = k + cols;
       const bool inside = from_r >= 0 && from_r < a.rows && from_k >= 0 && from_k < a.cols;
       grid.at(a.top + r, a.left + k) =
-          inside ? before[static_cast<std::size_t>(from_r * a.cols + from_k)] : blank;
+          inside ? before[cells_in(from_r, a.cols) + static_cast<std::size_t>(from_k)] : blank;
     }
     // A wide character cut in two by a sideways shift leaves no half behind.
     cell& first = grid.at(a.top + r, a.left);

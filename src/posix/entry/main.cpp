@@ -2,12 +2,12 @@
 // system and terminal.
 #include <memory>
 
-#include "run/command_options.h"
 #include "posix/entry/command_options.h"
 #include "posix/entry/posix_process.h"
 #include "posix/files/posix_file_system.h"
 #include "posix/terminal/locale_charset.h"
 #include "posix/terminal/terminal_display.h"
+#include "run/command_options.h"
 #include "window/window_layer.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "run/unwritten_output.h"
 #include "posix/entry/parent_process.h"
 #include "posix/entry/posix_standard_output.h"
 #include "posix/entry/shell_init.h"
@@ -17,6 +16,7 @@
 #include "posix/files/trusted_folder.h"
 #include "posix/signals/interrupt.h"
 #include "posix/terminal/locale_charset.h"
+#include "run/unwritten_output.h"
 #include "text/terminal_safe.h"
 
 namespace leap::posix {

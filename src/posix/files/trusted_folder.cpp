@@ -331,7 +331,7 @@ void check_folder(const std::string& path, const folder_use& use, bool create,
 
 // A file name as a word of a shell command.
 std::string shell_word(const std::string& name) {
-  const std::string path = name.starts_with('/') ? name : "./" + name;
+  std::string path = name.starts_with('/') ? name : "./" + name;
   const bool plain = path.find_first_not_of(
                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                          "0123456789/._-+,:@%=") == std::string::npos;

@@ -21,7 +21,7 @@ namespace {
 bool read_whole(const char* name, std::string& bytes) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  constexpr std::size_t piece = 128 * 1024;
+  constexpr std::size_t piece = std::size_t{128} * 1024;
   const std::unique_ptr<char[]> buffer(new char[piece]);
   for (;;) {
     const ssize_t n = ::read(fd, buffer.get(), piece);

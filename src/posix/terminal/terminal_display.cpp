@@ -51,7 +51,7 @@ termios raw_modes(const termios& found) {
   return raw;
 }
 
-class terminal_display : public display {
+class terminal_display final : public display {
  public:
   explicit terminal_display(int fd);
   ~terminal_display() override;

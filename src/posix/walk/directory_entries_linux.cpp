@@ -19,7 +19,7 @@ namespace leap::posix {
 
 namespace {
 
-constexpr std::size_t buffer_size = 64 * 1024;
+constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 
 entry_kind kind_of(unsigned char d_type) {
   switch (d_type) {

@@ -182,8 +182,8 @@ TEST_F(ScriptedList, AReaderGoneEndsEveryOutputWith141) {
     for (const char* pipe_signal : {"", "trap '' PIPE; "}) {
       SCOPED_TRACE(std::string(pipe_signal) + args);
       // The reader is gone before anything is written.
-      const std::string script = std::string(pipe_signal) + "{ sleep 0.2; \"$0\" " + args +
-                                 "; echo $? >\"$1\"; } | true";
+      const std::string script =
+          std::string(pipe_signal) + "{ sleep 0.2; \"$0\" " + args + "; echo $? >\"$1\"; } | true";
       const std::string status_file = tree_ / "status";
       const auto r = run_command({"/bin/sh", "-c", script, LEAP_BINARY, status_file},
                                  tree_.environment(LEAP_BINARY), tree_.top());

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "error/run_error.h"
-#include "run/scan_tree.h"
 #include "posix/files/posix_file_system.h"
+#include "run/scan_tree.h"
 
 namespace leap::test_support {
 
