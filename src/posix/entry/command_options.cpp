@@ -46,7 +46,7 @@ std::string help_text() {
   // Every line fits in 80 columns but the list folder's, which stands on
   // its own, whatever its length.
   return std::string(
-             "Usage: leap [TEXT] [/RR]\n"
+             "Usage: leap [/RR] [TEXT]\n"
              "       leap --list [-0] [TEXT]\n"
              "       leap --update [DIR...]\n"
              "\n"

@@ -16,7 +16,7 @@ namespace {
 
 // Every line within 80 columns, the width of a console.
 constexpr std::string_view kHelp =
-    "Usage: leap [TEXT] [/RR]\n"
+    "Usage: leap [/RR] [TEXT]\n"
     "       leap --list [-0] [TEXT]\n"
     "       leap --update\n"
     "\n"
