@@ -274,9 +274,12 @@ bool walk_engine::wait_for_slice(slice& taken, scratch& s) {
     if (held_back) paused_.fetch_sub(1);
     --idle_;
   }
+  const std::size_t was_pending = pending_.size();
   taken =
       pending_.take(static_cast<std::uint32_t>(running_readers_.load(std::memory_order_relaxed)));
-  pending_count_.store(pending_.size(), std::memory_order_relaxed);
+  // Written only when it changed: the spinning workers read its cache line.
+  if (pending_.size() != was_pending)
+    pending_count_.store(pending_.size(), std::memory_order_relaxed);
   // Work left for a sleeping worker: wake one, which wakes the next in turn.
   const bool more = !pending_.empty() && idle_ > 0;
   lock.unlock();
