@@ -11,7 +11,8 @@
 # OLD_BUILD and NEW_BUILD are build folders configured as bench/run.sh does
 # (-DLEAP_BENCH=ON; its own is build-bench), each with leap, bench/walk_bench
 # and bench/measure built. Environment: ROUNDS (default 9), BENCH_DIR
-# (default /tmp/leap-bench, as bench/run.sh's).
+# (default /tmp/leap-bench, as bench/run.sh's), TREES (the trees' folder
+# names in it, for instance "real-usr" to time one row again; default all).
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: bench/compare.sh OLD_BUILD NEW_BUILD" >&2; exit 2; }
 old=$(realpath "$1")
@@ -41,8 +42,11 @@ median() { sort -g "$1" | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 printf '%-32s %-7s %9s %9s %8s  %s\n' tree command "old s" "new s" "new/old" "load after"
 found=0
-for tree in "$bench_dir"/*/; do
-  tree=${tree%/}
+[ -d "$bench_dir" ] || { echo "bench/compare.sh: no $bench_dir: run bench/run.sh with KEEP_TREES=1 first" >&2; exit 1; }
+read -r -a trees <<<"${TREES:-}"
+[ ${#trees[@]} -gt 0 ] || trees=($(cd "$bench_dir" && ls))
+for name in "${trees[@]}"; do
+  tree=$bench_dir/$name
   [ -e "$tree/.made" ] && mountpoint -q "$tree" || continue
   found=1
   for what in walk walk-1 rr; do
