@@ -212,7 +212,7 @@ case "${1:-}" in
   windows)
     install_missing "${windows_packages[@]}"
     configure_and_build "$windows_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-      -DLEAP_WERROR=ON
+      -DBUILD_TESTING=ON -DLEAP_WERROR=ON
     run_tests "$windows_dir"
     # leap.exe on wine's console, driven by the Linux build's terminal tests.
     install_missing "${build_packages[@]}" "${test_packages[@]}"

@@ -6,7 +6,6 @@
 # and the check of src/'s include table (architecture/) are not among them. A
 # new folder of portable tests is added to this list.
 set(LEAP_WINDOWS_TEST_FOLDERS error list menu run text walk window win32)
-set(LEAP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for the target")
 add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/googletest ${CMAKE_BINARY_DIR}/googletest)
 
 file(GLOB_RECURSE LEAP_TEST_SUPPORT CONFIGURE_DEPENDS support/pc/*.cpp support/errors/*.cpp support/lists/*.cpp

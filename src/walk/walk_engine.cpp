@@ -13,50 +13,23 @@ namespace leap {
 using handle = directory_reader::handle;
 using opened = directory_reader::opened;
 
-// The subdirectories of one directory, in one allocation: this header, then
-// the child nodes, then their NUL-terminated names.
-struct listing {
-  // One reference for the walker, one while it is pending, one for every
-  // slice of it a worker holds and one for every listing of its children:
-  // the memory goes when the walker is done with it and nothing can still
-  // look at it or at a node in it (a listing's owner and the owner's
-  // ancestors stay where they are as long as the listing does).
-  std::atomic<int> refs;
-  std::uint32_t count;
-  std::uint32_t openable;        // children to be entered
-  node* owner;                   // the directory whose subdirectories these are
-  listing* up;                   // the listing holding `owner` (null for the root's)
-  std::uint32_t next_unstarted;  // the first child not handed out; guarded by mutex_
-
-  node* children() { return reinterpret_cast<node*>(this + 1); }
-};
-static_assert(sizeof(listing) % alignof(node) == 0);
-
 // Per-thread buffers of a reader, reused from one directory to the next.
 struct walk_engine::scratch final : subdirectory_sink {
+  // A subdirectory the reader handed on, until its listing is made.
   struct child {
-    std::size_t offset;
-    std::uint32_t size;
-    bool enter;
-    const void* marks;
+    std::size_t offset;  // of its name in `names`
+    std::uint32_t size;  // of its name
+    bool enter;          // false: stored, never listed
+    const void* marks;   // the reader's, handed back when it is read
   };
 
-  std::vector<char> buffer;
-  std::vector<char> names;
-  std::vector<child> children;
-  std::vector<const node*> chain;
-  std::string path;  // of a chain opened in one call
-  // Directories this thread keeps open for their subdirectories, the one
-  // used last at the back: the listing of each (a reference on it keeps
-  // its owner where it is, so that no other node can take its address) and
-  // the handle, which means that directory on this thread only (a worker
-  // may have a descriptor table of its own). At most `most_held`.
-  struct held_dir {
-    listing* l;
-    handle dir;
-  };
-  std::vector<held_dir> held;
-  std::size_t most_held = 0;
+  std::vector<char> buffer;        // the reader's own, for reading a directory
+  std::vector<char> names;         // the children's names, each NUL-terminated
+  std::vector<child> children;     // of the directory being read
+  std::vector<const node*> chain;  // the nodes to open one name at a time, last first
+  std::string path;                // of a chain opened in one call
+  // Directories this thread keeps open for their subdirectories.
+  parent_handles held;
   // A worker's listings that are not pending yet: made pending together, with
   // one taking of the lock, when its slice is done (or at once when some
   // worker has nothing to do). Its room is reserved, so keeping one never
@@ -133,7 +106,7 @@ walk_engine::walk_engine(std::string root, walk_options options,
   // the search through them is linear.
   constexpr int most_held = 16;
   held_per_thread_ = whole_paths_ ? 0 : std::clamp(plan.parents / readers_, 0, most_held);
-  keep_room_for_held(*walker_scratch_);
+  walker_scratch_->held.keep_room_for(static_cast<std::size_t>(held_per_thread_));
   const int first = std::min(options_.workers, plan.workers);
   more_workers_ = plan.workers - first;
   if (!whole_paths_) {
@@ -178,9 +151,8 @@ walk_engine::~walk_engine() {
   }
   work_ready_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  for (listing* l : pending_) release(l);
-  pending_.clear();
-  drop_held(*walker_scratch_);
+  pending_.release_all();
+  walker_scratch_->held.drop_all(*reader_);
   free_everything();
   if (root_handle_ != directory_reader::no_handle) reader_->close(root_handle_);
 }
@@ -248,33 +220,24 @@ void walk_engine::count_reached() {
   }
 }
 
-void walk_engine::keep_room_for_held(scratch& s) const {
-  try {
-    s.held.reserve(static_cast<std::size_t>(held_per_thread_));
-    s.most_held = static_cast<std::size_t>(held_per_thread_);
-  } catch (const std::bad_alloc&) {
-    // Every directory is then opened from the root.
-  }
-}
-
 void walk_engine::work() {
   // Before it opens anything: from here on, a handle this thread opens may
   // mean nothing on any other.
   reader_->begin_listing_thread();
   scratch s;
   try {
-    s.unqueued.reserve(max_slice);
+    s.unqueued.reserve(pending_queue::max_slice);
   } catch (const std::bad_alloc&) {
     // Every listing is then made pending at once.
   }
-  keep_room_for_held(s);
+  s.held.keep_room_for(static_cast<std::size_t>(held_per_thread_));
   slice taken;
   while (wait_for_slice(taken, s)) {
     list_slice(taken, s);
     release(taken.block);
   }
   for (listing* l : s.unqueued) release(l);
-  drop_held(s);
+  s.held.drop_all(*reader_);
 }
 
 bool walk_engine::work_to_take() const {
@@ -311,33 +274,17 @@ bool walk_engine::wait_for_slice(slice& taken, scratch& s) {
     if (held_back) paused_.fetch_sub(1);
     --idle_;
   }
-  taken = take_slice();
+  const std::size_t was_pending = pending_.size();
+  taken =
+      pending_.take(static_cast<std::uint32_t>(running_readers_.load(std::memory_order_relaxed)));
+  // Written only when it changed: the spinning workers read its cache line.
+  if (pending_.size() != was_pending)
+    pending_count_.store(pending_.size(), std::memory_order_relaxed);
   // Work left for a sleeping worker: wake one, which wakes the next in turn.
   const bool more = !pending_.empty() && idle_ > 0;
   lock.unlock();
   if (more) work_ready_.notify_one();
   return true;
-}
-
-// The next few children of the pending listing needed first: about a share
-// of them for each reader, so that a big directory goes out to every idle
-// worker at once, and at most `most` so that none runs far ahead of the
-// others. Called with mutex_ held and pending_ not empty.
-walk_engine::slice walk_engine::take_slice() {
-  constexpr std::uint32_t most = max_slice;
-  listing* l = pending_.back();
-  const std::uint32_t left = l->count - l->next_unstarted;
-  const auto readers = static_cast<std::uint32_t>(running_readers_.load(std::memory_order_relaxed));
-  const std::uint32_t size = std::clamp(left / (2 * readers), std::uint32_t{1}, most);
-  slice taken{l, l->next_unstarted, l->next_unstarted + size};
-  l->next_unstarted = taken.end;
-  if (taken.end == l->count) {
-    pending_.pop_back();  // the slice takes over the pending listing's reference
-    pending_count_.store(pending_.size(), std::memory_order_relaxed);
-  } else {
-    l->refs.fetch_add(1, std::memory_order_relaxed);
-  }
-  return taken;
 }
 
 void walk_engine::list_slice(const slice& taken, scratch& s) {
@@ -364,24 +311,6 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
   count_listed(s);
 }
 
-// Whether the children of `a` are needed by the walker before those of `b`:
-// below a directory comes before its later siblings, so a listing comes
-// before the listings of its ancestors, and otherwise the one whose directory
-// comes first in pre-order comes first.
-bool walk_engine::needed_sooner(const listing* a, const listing* b) {
-  const node* x = a->owner;
-  const node* y = b->owner;
-  while (x->depth > y->depth) x = x->parent;
-  if (x == b->owner) return true;  // a is below b
-  while (y->depth > x->depth) y = y->parent;
-  if (y == a->owner) return false;  // b is below a
-  while (x->parent != y->parent) {
-    x = x->parent;
-    y = y->parent;
-  }
-  return x->index < y->index;
-}
-
 // Makes `l` pending (its children are listed by whoever gets there first)
 // and wakes an idle worker for it.
 void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
@@ -395,26 +324,10 @@ void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
   if (wake) work_ready_.notify_one();
 }
 
-// Inserts `l` among the pending listings in the order they are needed;
-// false (and `l` given back) when there is no room for it. Called with
-// mutex_ held.
+// Makes `l` pending; false (and `l` given back) when there is no room for
+// it. Called with mutex_ held.
 bool walk_engine::add_pending_locked(listing* l) {
-  try {
-    // Mostly the new listing is below the last one taken, and goes last.
-    if (pending_.empty() || needed_sooner(l, pending_.back())) {
-      pending_.push_back(l);
-    } else {
-      const auto at =
-          std::lower_bound(pending_.begin(), pending_.end(), l,
-                           [](const listing* p, const listing* q) { return needed_sooner(q, p); });
-      pending_.insert(at, l);
-    }
-  } catch (const std::bad_alloc&) {
-    // No room to keep it: the walker lists its children itself when it gets
-    // there.
-    release(l);
-    return false;
-  }
+  if (!pending_.add(l)) return false;
   pending_count_.store(pending_.size(), std::memory_order_relaxed);
   return true;
 }
@@ -461,14 +374,6 @@ void walk_engine::finish(node* n) {
   listing* l = n->result;
   n->result = nullptr;
   release(l);
-}
-
-void walk_engine::release(listing* l) {
-  while (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    listing* const up = l->up;
-    ::operator delete(l);
-    l = up;
-  }
 }
 
 listing* walk_engine::list(node* n, scratch& s) {
@@ -560,46 +465,13 @@ opened walk_engine::open_directory(node* n, scratch& s) {
 }
 
 // The handle of `n`'s directory when this thread holds it open (the root's
-// always is), made the one used last; or no_handle.
+// always is); or no_handle.
 handle walk_engine::held_handle(const node* n, scratch& s) const {
   if (n->parent == nullptr) return root_handle_;
-  for (std::size_t i = s.held.size(); i-- > 0;) {
-    if (s.held[i].l->owner != n) continue;
-    const scratch::held_dir found = s.held[i];
-    s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
-    s.held.push_back(found);
-    return found.dir;
-  }
-  return directory_reader::no_handle;
+  return s.held.find(n);
 }
 
-// Keeps `dir`, the directory whose subdirectories `l` holds, open on this
-// thread, in place of the one used longest ago when all the room is taken;
-// false when there is no room at all.
-bool walk_engine::hold(listing* l, handle dir, scratch& s) {
-  if (s.most_held == 0) return false;
-  // Those nothing can need any more go first: only the reference kept here
-  // is left, so every subdirectory was walked and none is being listed.
-  for (std::size_t i = s.held.size(); i-- > 0;) {
-    if (s.held[i].l->refs.load(std::memory_order_acquire) != 1) continue;
-    drop_held_at(i, s);
-  }
-  if (s.held.size() == s.most_held) drop_held_at(0, s);
-  l->refs.fetch_add(1, std::memory_order_relaxed);
-  s.held.push_back({l, dir});
-  return true;
-}
-
-void walk_engine::drop_held_at(std::size_t i, scratch& s) {
-  const scratch::held_dir gone = s.held[i];
-  s.held.erase(s.held.begin() + static_cast<std::ptrdiff_t>(i));
-  reader_->close(gone.dir);
-  release(gone.l);
-}
-
-void walk_engine::drop_held(scratch& s) {
-  while (!s.held.empty()) drop_held_at(s.held.size() - 1, s);
-}
+bool walk_engine::hold(listing* l, handle dir, scratch& s) { return s.held.hold(l, dir, *reader_); }
 
 // Opens `n` one name at a time from the nearest directory above it that
 // this thread holds open (at worst the root): one path lookup step each, two
@@ -638,9 +510,8 @@ opened walk_engine::open_by_chain(const node* n, scratch& s) {
 listing* walk_engine::make_listing(node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
   if (count == 0) return nullptr;
-  const std::size_t nodes_bytes = sizeof(listing) + count * sizeof(node);
-  auto* l = new (::operator new(nodes_bytes + s.names.size())) listing{};
-  char* names = reinterpret_cast<char*>(l) + nodes_bytes;
+  listing* l = listing::allocate(count, s.names.size());
+  char* names = reinterpret_cast<char*>(l) + listing::names_offset(count);
   std::memcpy(names, s.names.data(), s.names.size());
   node* children = l->children();
   const bool root_ends_with_separator =

@@ -33,6 +33,12 @@
 // whole path. Names
 // beginning with "." are never listed (the walk skips them), and a
 // subdirectory the reader says not to enter is listed but never entered.
+//
+// The parts that stand alone have files of their own: the nodes and
+// listings (tree_nodes.h), the pending listings in the walker's order and
+// the slices taken from them (pending_queue.h), and a thread's open parents
+// (parent_handles.h). This class is the rest: the threads, when they work
+// and sleep, the lookahead, the walker's side and the failures.
 #pragma once
 
 #include <atomic>
@@ -50,41 +56,12 @@
 
 #include "platform/path_limit.h"
 #include "walk/directory_reader.h"
+#include "walk/parent_handles.h"
+#include "walk/pending_queue.h"
 #include "walk/spinning_mutex.h"
+#include "walk/tree_nodes.h"
 
 namespace leap {
-
-struct listing;
-
-struct node {
-  enum : std::uint8_t { unclaimed, claimed, listed };
-
-  node* parent = nullptr;
-  const char* name = nullptr;  // NUL-terminated; the root's is its path
-  std::uint32_t name_size = 0;
-  // Of the full path (the root's, then "/" and the names) as the platform
-  // counts it: walk_options::path_length.
-  std::uint32_t path_size = 0;
-  std::uint32_t index = 0;  // among its parent's subdirectories
-  std::uint32_t depth = 0;  // the root's is 0
-  std::atomic<std::uint8_t> state{unclaimed};
-  // Listed as empty, never opened: the reader said not to enter it, or its
-  // path is beyond walk_options::longest_path.
-  bool not_entered = false;
-  // A failure that ends the walk when reached: the reader's code, or one of
-  // the engine's own below 0.
-  int error = 0;
-  const void* marks = nullptr;  // what the reader gave with it
-  listing* result = nullptr;    // null: no subdirectories (or not listed)
-
-  std::string_view name_view() const { return {name, name_size}; }
-};
-
-// The subdirectories of a listed node.
-struct listing_view {
-  node* nodes = nullptr;
-  std::uint32_t count = 0;
-};
 
 struct walk_options {
   // Listing threads besides the walker; 0 lists everything on the walker.
@@ -132,29 +109,19 @@ class walk_engine {
   std::string path_of(const node* n) const;
 
  private:
-  // Children [begin, end) of a listing, taken by one worker to list in turn.
-  struct slice {
-    listing* block = nullptr;
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;
-  };
   struct scratch;
 
   void start_workers(int count);
   // Starts one more listing thread, if the plan leaves room for one.
   void add_worker();
-  // The most children one slice holds.
-  static constexpr std::uint32_t max_slice = 64;
 
   void work();
   bool work_to_take() const;
   bool wait_for_slice(slice& taken, scratch& s);
-  slice take_slice();
   void list_slice(const slice& taken, scratch& s);
   // Makes `kept` (emptied) and then `l` pending, with one taking of the lock.
   void add_pending(listing* l, std::vector<listing*>& kept);
   bool add_pending_locked(listing* l);
-  static bool needed_sooner(const listing* a, const listing* b);
   void wait_until_listed(node* n);
   bool claim(node* n);
   listing* list(node* n, scratch& s);
@@ -171,21 +138,17 @@ class walk_engine {
   directory_reader::opened open_by_chain(const node* n, scratch& s);
   directory_reader::handle held_handle(const node* n, scratch& s) const;
   bool hold(listing* l, directory_reader::handle dir, scratch& s);
-  void drop_held_at(std::size_t i, scratch& s);
-  void drop_held(scratch& s);
-  void keep_room_for_held(scratch& s) const;
   listing* make_listing(node* n, scratch& s);
   bool too_far_ahead() const;
-  void release(listing* l);
   void free_everything();
 
-  const std::string root_path_;
+  const std::string root_path_;  // as given; the root node's name
   const walk_options options_;
-  const std::unique_ptr<directory_reader> reader_;
+  const std::unique_ptr<directory_reader> reader_;  // the platform's, shared by every thread
   node root_;
   // Kept for the directories that cannot be opened below their parent.
   directory_reader::handle root_handle_ = directory_reader::no_handle;
-  int root_error_ = 0;
+  int root_error_ = 0;        // why the root could not be opened, thrown when it is reached
   int held_per_thread_ = 0;   // parents' handles each thread may keep open
   bool whole_paths_ = false;  // every directory by its whole path: no root handle, no chains
   int readers_ = 1;           // the walker and the workers it was planned with, at most
@@ -227,12 +190,12 @@ class walk_engine {
   std::atomic<int> looking_{0};
 
   alignas(cache_line) spinning_mutex mutex_;
-  // Listings with children not yet handed out, the one the walker needs
-  // first at the back; guarded by mutex_.
-  std::vector<listing*> pending_;
-  bool stop_ = false;  // guarded by mutex_
-  std::condition_variable_any work_ready_;
+  // Listings with children not yet handed out; guarded by mutex_.
+  pending_queue pending_;
+  bool stop_ = false;                       // guarded by mutex_: the walk is over, the workers end
+  std::condition_variable_any work_ready_;  // wakes workers asleep in wait_for_slice
 
+  // The walker asleep waiting for a node to be listed (wait_until_listed).
   alignas(cache_line) std::mutex listed_mutex_;
   std::condition_variable listed_ready_;
 
@@ -242,10 +205,10 @@ class walk_engine {
   static constexpr int out_of_memory = -2;
   static constexpr int failed_otherwise = -1;
   std::mutex failure_mutex_;
-  std::exception_ptr failure_;
+  std::exception_ptr failure_;  // the first of those, guarded by failure_mutex_
 
-  std::unique_ptr<scratch> walker_scratch_;
-  std::vector<std::thread> workers_;  // guarded by mutex_ once the walk has begun
+  std::unique_ptr<scratch> walker_scratch_;  // the walker's buffers and open parents
+  std::vector<std::thread> workers_;         // guarded by mutex_ once the walk has begun
 };
 
 }  // namespace leap

@@ -1,5 +1,7 @@
-// The folders of src/ include each other only as the table in
-// docs/architecture.md allows, so that the page and the code cannot part.
+// The folders of src/ include each other exactly as the table in
+// docs/architecture.md says: no include the table does not allow, and no
+// allowed edge that no include takes, so that the page and the code cannot
+// part.
 //
 // GCC 12 under the sanitizers warns falsely of an uninitialised member inside
 // std::regex's own code (maybe-uninitialized, an error with -Werror).
@@ -144,6 +146,22 @@ TEST(IncludeLayering, EveryIncludeOfSrcIsAnEdgeOfTheTableInTheArchitecturePage) 
     } else if (!row->second.contains(e.to)) {
       ADD_FAILURE() << e.file << " includes " << e.to << "/, which the table does not let "
                     << e.from << "/ include";
+    }
+  }
+}
+
+// Every edge of the table is one that some include takes, so that the page
+// tells a reader of no tie that the code does not have.
+TEST(IncludeLayering, EveryEdgeOfTheTableIsTakenBySomeInclude) {
+  const layering allowed = allowed_edges(read_text(kSource / "docs" / "architecture.md"));
+  ASSERT_GE(allowed.size(), 10u) << "the table of docs/architecture.md was not found";
+  layering used;
+  for (const include_edge& e : include_edges()) used[e.from].insert(e.to);
+  for (const auto& [folder, below] : allowed) {
+    for (const std::string& to : below) {
+      EXPECT_TRUE(used[folder].contains(to))
+          << "the table lets " << folder << "/ include " << to << "/, which no file of src/"
+          << folder << "/ does: take the edge out";
     }
   }
 }

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "posix/terminal/terminal_wait.h"
+#include "posix/io/wait_ready.h"
 
 extern char** environ;
 
@@ -213,7 +213,7 @@ void pty_terminal::read_available(duration timeout) {
     if (!status_) poll(nullptr, 0, static_cast<int>(timeout.count()));
     return;
   }
-  if (!posix::wait_readable(master_, -1, static_cast<int>(timeout.count())).terminal) {
+  if (!posix::wait_readable(master_, -1, static_cast<int>(timeout.count())).first) {
     reap(false);
     return;
   }
@@ -235,7 +235,7 @@ bool pty_terminal::wait_until(const std::function<bool()>& ready, duration timeo
     if (left.count() <= 0) return false;
     if (status_) {
       // Exited: read what is left, then decide.
-      if (master_ < 0 || !posix::wait_readable(master_, -1, 0).terminal) return ready();
+      if (master_ < 0 || !posix::wait_readable(master_, -1, 0).first) return ready();
     }
     read_available(std::min(left, duration(50)));
   }

@@ -18,6 +18,7 @@
 #include "posix/files/change_directory.h"
 #include "posix/files/current_directory.h"
 #include "posix/files/descriptor.h"
+#include "posix/files/huge_pages.h"
 #include "posix/files/trusted_folder.h"
 #include "posix/mounts/mount_point.h"
 #include "posix/mounts/mount_table.h"
@@ -55,9 +56,7 @@ class open_list_file : public readable_file {
     void* memory =
         ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    ::madvise(memory, size, MADV_HUGEPAGE);
-#endif
+    ask_for_huge_pages(memory, size);
     return std::shared_ptr<char[]>(static_cast<char*>(memory),
                                    [size](char* bytes) { ::munmap(bytes, size); });
   }

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <unistd.h>
 
-#include "posix/io/wait_writable.h"
+#include "posix/io/wait_ready.h"
 
 namespace leap::posix {
 

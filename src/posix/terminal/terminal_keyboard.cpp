@@ -4,11 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "posix/io/wait_ready.h"
 #include "posix/io/write_fully.h"
 #include "posix/signals/interrupt.h"
 #include "posix/signals/terminal_guard.h"
 #include "posix/terminal/cursor_report.h"
-#include "posix/terminal/terminal_wait.h"
 
 namespace leap::posix {
 
@@ -88,8 +88,8 @@ bool terminal_keyboard::read_input(std::optional<milliseconds> timeout) {
 // One wait: true when bytes arrived; false on a timeout, a signal or a wake.
 bool terminal_keyboard::wait_once(int timeout_ms) {
   const readable ready = wait_readable(fd_, terminal_guard::wake_fd(), timeout_ms);
-  if (ready.other) take_wake();
-  if (!ready.terminal) return false;
+  if (ready.second) take_wake();
+  if (!ready.first) return false;
   char bytes[4096];
   const ssize_t got = read(fd_, bytes, sizeof bytes);
   // A handler may have run since the wait (a resume from Ctrl-Z arrives with
