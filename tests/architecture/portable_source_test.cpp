@@ -48,7 +48,8 @@ bool system_header(const std::string& included) {
 
 TEST(PortableSource, ThePortableFoldersHaveNoConditionalAndNoSystemHeader) {
   int files = 0;
-  for (const char* folder : {"error", "text", "window", "platform", "walk", "menu", "list", "run"}) {
+  for (const char* folder :
+       {"error", "text", "window", "platform", "walk", "menu", "list", "run"}) {
     ASSERT_TRUE(fs::is_directory(kSource / "src" / folder)) << "src/" << folder;
     for (const auto& entry : fs::recursive_directory_iterator(kSource / "src" / folder)) {
       const auto ext = entry.path().extension();
