@@ -34,7 +34,7 @@ namespace leap {
 
 // How many threads and open directories a walk may use.
 struct handle_plan {
-  int workers = 0;           // listing threads besides the walker
+  int workers = 0;           // reading threads besides the walker
   int parents = 0;           // parents' handles that may stay open at once
   bool whole_paths = false;  // no root handle: each directory opened by its whole path
 };
@@ -69,15 +69,15 @@ class directory_reader {
 
   virtual ~directory_reader() = default;
 
-  // Called first on each listing thread besides the walker, before it opens
+  // Called first on each reading thread besides the walker, before it opens
   // anything. POSIX: the thread blocks signals (they go to the program's
   // own threads), and on Linux takes a copy of the descriptor table for
   // itself, so that its opens and closes do not take the lock of the table
   // every other thread shares.
-  virtual void begin_listing_thread() {}
+  virtual void begin_reader_thread() {}
 
   // The threads and open directories for a walk that asks for `workers`
-  // listing threads besides the walker.
+  // reading threads besides the walker.
   virtual handle_plan plan(int workers) = 0;
   // The character between a directory's path and a subdirectory's name.
   virtual char separator() const = 0;

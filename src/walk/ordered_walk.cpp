@@ -40,7 +40,7 @@ class engine_directory_walk final : public directory_walk {
       walk_->reach(dir_);
       done_ = false;
     }
-    const listing_view children = walk_->children_of(dir_);
+    const reading_view children = walk_->children_of(dir_);
     if (next_ == children.count) {
       done_ = true;
       walk_->finish(dir_);

@@ -14,7 +14,7 @@ void parent_handles::keep_room_for(std::size_t most) noexcept {
   }
 }
 
-bool parent_handles::hold(listing* l, handle dir, directory_reader& reader) {
+bool parent_handles::hold(reading* l, handle dir, directory_reader& reader) {
   if (most_ == 0) return false;
   // Only the reference kept here is left: every subdirectory was walked and
   // none is being listed, so nothing can need the handle any more.

@@ -42,9 +42,9 @@ class parent_handles {
   // reference on `l`. Those nothing else refers to go first, then, when all
   // the room is taken, the one used longest ago (closed through `reader`).
   // False, and nothing kept, when there is no room at all.
-  bool hold(listing* l, handle dir, directory_reader& reader);
+  bool hold(reading* l, handle dir, directory_reader& reader);
 
-  // Closes every directory kept and lets go of their listings.
+  // Closes every directory kept and lets go of their readings.
   void drop_all(directory_reader& reader);
 
   std::size_t size() const { return held_.size(); }
@@ -55,7 +55,7 @@ class parent_handles {
   struct held_dir {
     // Whose subdirectories: the reference on it keeps its owner where it
     // is, so no other node can come to have the owner's address.
-    listing* l;
+    reading* l;
     handle dir;  // open on this thread
   };
   std::vector<held_dir> held_;  // the one used last at the back

@@ -6,15 +6,15 @@
 
 namespace leap {
 
-bool pending_queue::add(listing* l) {
+bool pending_queue::add(reading* l) {
   try {
-    // Mostly the new listing is below the last one taken, and goes last.
+    // Mostly the new reading is below the last one taken, and goes last.
     if (pending_.empty() || needed_sooner(l, pending_.back())) {
       pending_.push_back(l);
     } else {
       const auto at =
           std::lower_bound(pending_.begin(), pending_.end(), l,
-                           [](const listing* p, const listing* q) { return needed_sooner(q, p); });
+                           [](const reading* p, const reading* q) { return needed_sooner(q, p); });
       pending_.insert(at, l);
     }
   } catch (const std::bad_alloc&) {
@@ -25,7 +25,7 @@ bool pending_queue::add(listing* l) {
 }
 
 slice pending_queue::take(std::uint32_t readers) {
-  listing* l = pending_.back();
+  reading* l = pending_.back();
   const std::uint32_t left = l->count - l->next_unstarted;
   const std::uint32_t size = std::clamp(left / (2 * readers), std::uint32_t{1}, max_slice);
   const slice taken{l, l->next_unstarted, l->next_unstarted + size};
@@ -39,11 +39,11 @@ slice pending_queue::take(std::uint32_t readers) {
 }
 
 void pending_queue::release_all() {
-  for (listing* l : pending_) release(l);
+  for (reading* l : pending_) release(l);
   pending_.clear();
 }
 
-bool pending_queue::needed_sooner(const listing* a, const listing* b) {
+bool pending_queue::needed_sooner(const reading* a, const reading* b) {
   const node* x = a->owner;
   const node* y = b->owner;
   while (x->depth > y->depth) x = x->parent;

@@ -1,7 +1,7 @@
 // The tree the walk builds in memory: a `node` for each directory, and for a
-// listed directory a `listing` holding its subdirectories' nodes, in one
+// listed directory a `reading` holding its subdirectories' nodes, in one
 // allocation each. The walker, the pending queue (pending_queue.h) and each
-// thread's open parents (parent_handles.h) share listings through a count of
+// thread's open parents (parent_handles.h) share readings through a count of
 // references; the last to let go of one frees it.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 namespace leap {
 
-struct listing;
+struct reading;
 
 struct node {
   enum : std::uint8_t { unclaimed, claimed, listed };
@@ -36,52 +36,52 @@ struct node {
   // the engine's own below 0.
   int error = 0;
   const void* marks = nullptr;  // what the reader gave with it
-  listing* result = nullptr;    // null: no subdirectories (or not listed)
+  reading* result = nullptr;    // null: no subdirectories (or not listed)
 
   std::string_view name_view() const { return {name, name_size}; }
 };
 
 // The subdirectories of a listed node.
-struct listing_view {
+struct reading_view {
   node* nodes = nullptr;
   std::uint32_t count = 0;
 };
 
 // The subdirectories of one directory, in one allocation: this header, then
 // the child nodes, then their NUL-terminated names.
-struct listing {
+struct reading {
   // One reference for the walker, one while it is pending, one for every
   // slice of it a worker holds, one for every thread that keeps its
-  // directory open and one for every listing of its children: the memory
+  // directory open and one for every reading of its children: the memory
   // goes when the walker is done with it and nothing can still look at it
-  // or at a node in it (a listing's owner and the owner's ancestors stay
-  // where they are as long as the listing does).
+  // or at a node in it (a reading's owner and the owner's ancestors stay
+  // where they are as long as the reading does).
   std::atomic<int> refs;
   std::uint32_t count;           // child nodes
   std::uint32_t openable;        // children to be entered
   node* owner;                   // the directory whose subdirectories these are
-  listing* up;                   // the listing holding `owner` (null for the root's)
+  reading* up;                   // the reading holding `owner` (null for the root's)
   std::uint32_t next_unstarted;  // the first child not handed out; guarded by the queue's lock
 
   node* children() { return reinterpret_cast<node*>(this + 1); }
 
-  // Room for a listing of `count` children and `names_size` bytes of names,
+  // Room for a reading of `count` children and `names_size` bytes of names,
   // its header made (everything 0 or null); the children are the caller's
   // to make in place. Throws std::bad_alloc.
-  static listing* allocate(std::uint32_t count, std::size_t names_size) {
-    return new (::operator new(names_offset(count) + names_size)) listing{};
+  static reading* allocate(std::uint32_t count, std::size_t names_size) {
+    return new (::operator new(names_offset(count) + names_size)) reading{};
   }
   static std::size_t names_offset(std::uint32_t count) {
-    return sizeof(listing) + count * sizeof(node);
+    return sizeof(reading) + count * sizeof(node);
   }
 };
-static_assert(sizeof(listing) % alignof(node) == 0);
+static_assert(sizeof(reading) % alignof(node) == 0);
 
 // Lets go of one reference on `l` (null: nothing), freeing it when it was the
-// last, and then in turn the listing above it, which it held.
-inline void release(listing* l) {
+// last, and then in turn the reading above it, which it held.
+inline void release(reading* l) {
   while (l != nullptr && l->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    listing* const up = l->up;
+    reading* const up = l->up;
     ::operator delete(l);
     l = up;
   }

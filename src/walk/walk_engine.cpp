@@ -15,7 +15,7 @@ using opened = directory_reader::opened;
 
 // Per-thread buffers of a reader, reused from one directory to the next.
 struct walk_engine::scratch final : subdirectory_sink {
-  // A subdirectory the reader handed on, until its listing is made.
+  // A subdirectory the reader handed on, until its reading is made.
   struct child {
     std::size_t offset;  // of its name in `names`
     std::uint32_t size;  // of its name
@@ -30,11 +30,11 @@ struct walk_engine::scratch final : subdirectory_sink {
   std::string path;                // of a chain opened in one call
   // Directories this thread keeps open for their subdirectories.
   parent_handles held;
-  // A worker's listings that are not pending yet: made pending together, with
+  // A worker's readings that are not pending yet: made pending together, with
   // one taking of the lock, when its slice is done (or at once when some
   // worker has nothing to do). Its room is reserved, so keeping one never
   // allocates.
-  std::vector<listing*> unqueued;
+  std::vector<reading*> unqueued;
   // Directories listed here and not yet added to listed_.
   std::int64_t listed = 0;
 
@@ -66,7 +66,7 @@ namespace {
 
 // Waits a little for `ready` without sleeping: a thread put to sleep and
 // woken costs two system calls and the time the scheduler takes to run it
-// again, far more than the few microseconds that listing a directory from
+// again, far more than the few microseconds that reading a directory from
 // memory takes. First plain looks, then giving the processor away between
 // them (on a machine with more threads than cores the one being waited for
 // may need it). True when `ready` came.
@@ -157,13 +157,13 @@ walk_engine::~walk_engine() {
   if (root_handle_ != directory_reader::no_handle) reader_->close(root_handle_);
 }
 
-// Frees every listing still held, depth first through the nodes themselves,
+// Frees every reading still held, depth first through the nodes themselves,
 // so that no memory is needed for it: it also runs when memory ran out.
-// A listing's `count` counts down the children still to look at.
+// A reading's `count` counts down the children still to look at.
 void walk_engine::free_everything() {
   node* at = &root_;
   while (at != nullptr) {
-    listing* l = at->result;
+    reading* l = at->result;
     if (l == nullptr) {
       at = at->parent;
       continue;
@@ -189,7 +189,7 @@ bool walk_engine::too_far_ahead() const {
 }
 
 void walk_engine::publish(node* n, scratch& s, bool ahead) {
-  // Counted against the lookahead: the listings of subdirectories a worker
+  // Counted against the lookahead: the readings of subdirectories a worker
   // made before the walker got there, which hold memory until it does. A
   // directory without subdirectories holds none, and what the walker lists
   // itself is not ahead of it: counting those kept the workers held back
@@ -223,12 +223,12 @@ void walk_engine::count_reached() {
 void walk_engine::work() {
   // Before it opens anything: from here on, a handle this thread opens may
   // mean nothing on any other.
-  reader_->begin_listing_thread();
+  reader_->begin_reader_thread();
   scratch s;
   try {
     s.unqueued.reserve(pending_queue::max_slice);
   } catch (const std::bad_alloc&) {
-    // Every listing is then made pending at once.
+    // Every reading is then made pending at once.
   }
   s.held.keep_room_for(static_cast<std::size_t>(held_per_thread_));
   slice taken;
@@ -236,7 +236,7 @@ void walk_engine::work() {
     list_slice(taken, s);
     release(taken.block);
   }
-  for (listing* l : s.unqueued) release(l);
+  for (reading* l : s.unqueued) release(l);
   s.held.drop_all(*reader_);
 }
 
@@ -244,11 +244,11 @@ bool walk_engine::work_to_take() const {
   return pending_count_.load(std::memory_order_relaxed) > 0 && !too_far_ahead();
 }
 
-// Makes the worker's unqueued listings pending, then waits until there is
+// Makes the worker's unqueued readings pending, then waits until there is
 // work the lookahead allows and takes it; false when the walk is over.
 bool walk_engine::wait_for_slice(slice& taken, scratch& s) {
   std::unique_lock lock(mutex_);
-  for (listing* l : s.unqueued) add_pending_locked(l);
+  for (reading* l : s.unqueued) add_pending_locked(l);
   s.unqueued.clear();
   bool spun = false;
   for (;;) {
@@ -294,7 +294,7 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
     node* n = &children[i];
     // The walker may have listed it already, or it is not to be entered.
     if (n->state.load(std::memory_order_relaxed) != node::unclaimed || !claim(n)) continue;
-    listing* l = list(n, s);
+    reading* l = list(n, s);
     publish(n, s, true);
     if (l == nullptr) continue;
     // Kept until the slice is done while every other worker is busy: one
@@ -313,10 +313,10 @@ void walk_engine::list_slice(const slice& taken, scratch& s) {
 
 // Makes `l` pending (its children are listed by whoever gets there first)
 // and wakes an idle worker for it.
-void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
+void walk_engine::add_pending(reading* l, std::vector<reading*>& kept) {
   std::unique_lock lock(mutex_);
   bool added = false;
-  for (listing* k : kept) added = add_pending_locked(k) || added;
+  for (reading* k : kept) added = add_pending_locked(k) || added;
   kept.clear();
   added = add_pending_locked(l) || added;
   const bool wake = added && idle_ > 0 && !too_far_ahead();
@@ -326,7 +326,7 @@ void walk_engine::add_pending(listing* l, std::vector<listing*>& kept) {
 
 // Makes `l` pending; false (and `l` given back) when there is no room for
 // it. Called with mutex_ held.
-bool walk_engine::add_pending_locked(listing* l) {
+bool walk_engine::add_pending_locked(reading* l) {
   if (!pending_.add(l)) return false;
   pending_count_.store(pending_.size(), std::memory_order_relaxed);
   return true;
@@ -334,13 +334,13 @@ bool walk_engine::add_pending_locked(listing* l) {
 
 void walk_engine::reach(node* n) {
   if (n->state.load(std::memory_order_acquire) == node::unclaimed && claim(n)) {
-    listing* l = list(n, *walker_scratch_);
+    reading* l = list(n, *walker_scratch_);
     publish(n, *walker_scratch_, false);
     if (l != nullptr && readers_ > 1)
       add_pending(l, walker_scratch_->unqueued);  // the walker keeps none
   } else {
     wait_until_listed(n);
-    // A listing a worker counted as ahead (publish) is reached.
+    // A reading a worker counted as ahead (publish) is reached.
     if (n->result != nullptr && ++reached_by_walker_ % reached_batch == 0) count_reached();
   }
   if (n->error == failed_otherwise) {
@@ -371,12 +371,12 @@ void walk_engine::wait_until_listed(node* n) {
 }
 
 void walk_engine::finish(node* n) {
-  listing* l = n->result;
+  reading* l = n->result;
   n->result = nullptr;
   release(l);
 }
 
-listing* walk_engine::list(node* n, scratch& s) {
+reading* walk_engine::list(node* n, scratch& s) {
   // A directory that takes this long to open and read was waited for on the
   // disk, not listed from memory (a few microseconds): another thread can
   // wait for the next one meanwhile.
@@ -384,12 +384,12 @@ listing* walk_engine::list(node* n, scratch& s) {
   const bool may_grow = more_workers_.load(std::memory_order_relaxed) > 0;
   const auto start =
       may_grow ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
-  listing* const l = list_now(n, s);
+  reading* const l = list_now(n, s);
   if (may_grow && std::chrono::steady_clock::now() - start > waited_on_disk) add_worker();
   return l;
 }
 
-listing* walk_engine::list_now(node* n, scratch& s) {
+reading* walk_engine::list_now(node* n, scratch& s) {
   opened dir;
   try {
     dir = open_directory(n, s);
@@ -413,7 +413,7 @@ listing* walk_engine::list_now(node* n, scratch& s) {
       if (!reader_->stored_not_walked(err)) n->error = err;
       return nullptr;
     }
-    n->result = make_listing(n, s);
+    n->result = make_reading(n, s);
     s.trim();
     // Kept open on this thread for its subdirectories, which are mostly
     // listed by the thread that listed it.
@@ -435,7 +435,7 @@ listing* walk_engine::list_now(node* n, scratch& s) {
     n->error = failed_otherwise;
     return nullptr;
   }
-  // Decided before n is published: from then on the walker may free a listing
+  // Decided before n is published: from then on the walker may free a reading
   // that has nothing to queue.
   return n->result != nullptr && n->result->openable > 0 ? n->result : nullptr;
 }
@@ -471,7 +471,7 @@ handle walk_engine::held_handle(const node* n, scratch& s) const {
   return s.held.find(n);
 }
 
-bool walk_engine::hold(listing* l, handle dir, scratch& s) { return s.held.hold(l, dir, *reader_); }
+bool walk_engine::hold(reading* l, handle dir, scratch& s) { return s.held.hold(l, dir, *reader_); }
 
 // Opens `n` one name at a time from the nearest directory above it that
 // this thread holds open (at worst the root): one path lookup step each, two
@@ -507,11 +507,11 @@ opened walk_engine::open_by_chain(const node* n, scratch& s) {
   return {.dir = dir};
 }
 
-listing* walk_engine::make_listing(node* n, scratch& s) {
+reading* walk_engine::make_reading(node* n, scratch& s) {
   const auto count = static_cast<std::uint32_t>(s.children.size());
   if (count == 0) return nullptr;
-  listing* l = listing::allocate(count, s.names.size());
-  char* names = reinterpret_cast<char*>(l) + listing::names_offset(count);
+  reading* l = reading::allocate(count, s.names.size());
+  char* names = reinterpret_cast<char*>(l) + reading::names_offset(count);
   std::memcpy(names, s.names.data(), s.names.size());
   node* children = l->children();
   const bool root_ends_with_separator =
@@ -549,7 +549,7 @@ listing* walk_engine::make_listing(node* n, scratch& s) {
   return l;
 }
 
-listing_view walk_engine::children_of(node* n) const {
+reading_view walk_engine::children_of(node* n) const {
   if (n->result == nullptr) return {};
   return {n->result->children(), n->result->count};
 }

@@ -3,16 +3,16 @@
 //
 // The walker (scan_tree, through a directory_walk) goes through the tree one
 // directory at a time, depth first, exactly as a sequential walk would. Each
-// directory is a `node`; listing a node reads its subdirectories into a
-// `listing`. A listing whose children are still to be listed is pending:
-// the pending listings are kept in the order the walker will need their
+// directory is a `node`; reading a node reads its subdirectories into a
+// `reading`. A reading whose children are still to be listed is pending:
+// the pending readings are kept in the order the walker will need their
 // children (deepest first, then in pre-order), and an idle worker takes the
 // next few unstarted children of the first one, so the workers together list
 // what the walker needs soonest, however the tree is shaped. A big directory
 // is handed out a slice at a time to as many workers as are idle, and a
 // worker sleeps only when nothing has been pending for a while; it is woken
 // only when work comes that it can take. While every worker is busy, the
-// listings a worker makes during a slice become pending together when the
+// readings a worker makes during a slice become pending together when the
 // slice is done, with one taking of the lock. When the walker reaches a node nobody has started,
 // it lists it itself, so it never waits for work that is not under way, and
 // a walk with no workers is the plain sequential walk. A node's failure is
@@ -35,7 +35,7 @@
 // subdirectory the reader says not to enter is listed but never entered.
 //
 // The parts that stand alone have files of their own: the nodes and
-// listings (tree_nodes.h), the pending listings in the walker's order and
+// readings (tree_nodes.h), the pending readings in the walker's order and
 // the slices taken from them (pending_queue.h), and a thread's open parents
 // (parent_handles.h). This class is the rest: the threads, when they work
 // and sleep, the lookahead, the walker's side and the failures.
@@ -64,14 +64,14 @@
 namespace leap {
 
 struct walk_options {
-  // Listing threads besides the walker; 0 lists everything on the walker.
+  // Reading threads besides the walker; 0 lists everything on the walker.
   int workers = default_workers();
-  // Listing threads the walk may grow to while directories take long to
+  // Reading threads the walk may grow to while directories take long to
   // list (a disk with a cold cache): a thread that waits on the disk costs
   // no processor, and more requests at once let the disk serve them in the
   // order it likes. Never fewer than `workers`.
   int most_workers = 64;
-  // How many listings of subdirectories the workers may have made ahead of
+  // How many readings of subdirectories the workers may have made ahead of
   // the walker.
   int lookahead = 1 << 14;
   // Directories whose full path is longer are not entered (the walker
@@ -93,17 +93,17 @@ class walk_engine {
 
   node* root() { return &root_; }
 
-  // Called when the walker reaches `n`: waits until it is listed (listing it
+  // Called when the walker reaches `n`: waits until it is listed (reading it
   // on the walker's thread when nobody has started it) and throws the
   // run_error of a failure that ends the walk.
   void reach(node* n);
 
   // Called when the walker has been through all of `n`'s subdirectories; gives
-  // back the memory of its listing once no worker can still need it.
+  // back the memory of its reading once no worker can still need it.
   void finish(node* n);
 
   // The subdirectories of `n`, once reached.
-  listing_view children_of(node* n) const;
+  reading_view children_of(node* n) const;
 
   // The full path of `n`, for messages.
   std::string path_of(const node* n) const;
@@ -112,7 +112,7 @@ class walk_engine {
   struct scratch;
 
   void start_workers(int count);
-  // Starts one more listing thread, if the plan leaves room for one.
+  // Starts one more reading thread, if the plan leaves room for one.
   void add_worker();
 
   void work();
@@ -120,15 +120,15 @@ class walk_engine {
   bool wait_for_slice(slice& taken, scratch& s);
   void list_slice(const slice& taken, scratch& s);
   // Makes `kept` (emptied) and then `l` pending, with one taking of the lock.
-  void add_pending(listing* l, std::vector<listing*>& kept);
-  bool add_pending_locked(listing* l);
+  void add_pending(reading* l, std::vector<reading*>& kept);
+  bool add_pending_locked(reading* l);
   void wait_until_listed(node* n);
   bool claim(node* n);
-  listing* list(node* n, scratch& s);
-  listing* list_now(node* n, scratch& s);
+  reading* list(node* n, scratch& s);
+  reading* list_now(node* n, scratch& s);
   // `ahead`: listed by a worker, before the walker reached it.
   void publish(node* n, scratch& s, bool ahead);
-  // Adds the listings a worker made ahead since it last counted them to
+  // Adds the readings a worker made ahead since it last counted them to
   // listed_.
   void count_listed(scratch& s);
   // Publishes the walker's count of directories reached, and wakes the
@@ -137,8 +137,8 @@ class walk_engine {
   directory_reader::opened open_directory(node* n, scratch& s);
   directory_reader::opened open_by_chain(const node* n, scratch& s);
   directory_reader::handle held_handle(const node* n, scratch& s) const;
-  bool hold(listing* l, directory_reader::handle dir, scratch& s);
-  listing* make_listing(node* n, scratch& s);
+  bool hold(reading* l, directory_reader::handle dir, scratch& s);
+  reading* make_reading(node* n, scratch& s);
   bool too_far_ahead() const;
   void free_everything();
 
@@ -163,7 +163,7 @@ class walk_engine {
   // of the walk, would wait for it at every directory.
   static constexpr std::size_t cache_line = 64;
 
-  // Listings of subdirectories that workers made before the walker got
+  // Readings of subdirectories that workers made before the walker got
   // there, added to by each worker once for a slice; and those of them the
   // walker has reached, written by the walker alone, a batch at a time.
   // Both only steer the lookahead, so their lagging by a batch is harmless.
@@ -176,7 +176,7 @@ class walk_engine {
   // Read by every worker for every directory, written only when the walk
   // stops or the walker starts or ends waiting.
   alignas(cache_line) std::atomic<bool> stopping_{false};
-  // The walker waiting for a node that a worker is listing.
+  // The walker waiting for a node that a worker is reading.
   std::atomic<int> walker_waiting_{0};
 
   // Written when a worker starts or ends looking for work.
@@ -190,7 +190,7 @@ class walk_engine {
   std::atomic<int> looking_{0};
 
   alignas(cache_line) spinning_mutex mutex_;
-  // Listings with children not yet handed out; guarded by mutex_.
+  // Readings with children not yet handed out; guarded by mutex_.
   pending_queue pending_;
   bool stop_ = false;                       // guarded by mutex_: the walk is over, the workers end
   std::condition_variable_any work_ready_;  // wakes workers asleep in wait_for_slice
@@ -199,7 +199,7 @@ class walk_engine {
   alignas(cache_line) std::mutex listed_mutex_;
   std::condition_variable listed_ready_;
 
-  // node::error for running out of memory while listing, and for a failure
+  // node::error for running out of memory while reading, and for a failure
   // other than of the system or of memory (none is known), which is kept
   // in failure_ for the walker.
   static constexpr int out_of_memory = -2;

@@ -1,6 +1,6 @@
 // The ordered walk with a reader of its own over a tree held in memory: the
 // failures that no real file system gives on demand (a read that fails deep
-// in a big branch, memory running out in a listing thread, an unexpected
+// in a big branch, memory running out in a reading thread, an unexpected
 // exception), for both ways of opening a directory, and the handles given
 // back. The walk's order itself is tested on real trees (tests/posix/walk).
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The walk engine's two parts that stand alone: the queue of pending
-// listings, which decides what the workers list next, and a thread's open
+// readings, which decides what the workers list next, and a thread's open
 // parents, which decides which handles stay open. Both over small trees of
 // nodes made by hand.
 #include <gtest/gtest.h>
@@ -18,21 +18,21 @@
 namespace leap {
 namespace {
 
-// Listings made by hand, each with `refs` references, freed at the end of the
+// Readings made by hand, each with `refs` references, freed at the end of the
 // test unless a release freed them before.
 class tree {
  public:
   tree() { root_.name = "R"; }
   ~tree() {
-    for (listing* l : made_) {
+    for (reading* l : made_) {
       if (!freed(l)) ::operator delete(l);
     }
   }
   node* root() { return &root_; }
 
   // Lists `n` with `count` children, named by their index.
-  listing* list(node* n, std::uint32_t count, int refs = 1) {
-    listing* l = listing::allocate(count, 0);
+  reading* list(node* n, std::uint32_t count, int refs = 1) {
+    reading* l = reading::allocate(count, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
       node* child = new (&l->children()[i]) node{};
       child->parent = n;
@@ -49,36 +49,36 @@ class tree {
   }
 
   // Forgets `l`, which a release freed.
-  void forget(listing* l) { gone_.push_back(l); }
+  void forget(reading* l) { gone_.push_back(l); }
 
  private:
-  bool freed(listing* l) const { return std::find(gone_.begin(), gone_.end(), l) != gone_.end(); }
+  bool freed(reading* l) const { return std::find(gone_.begin(), gone_.end(), l) != gone_.end(); }
   node root_;
-  std::vector<listing*> made_;
-  std::vector<listing*> gone_;
+  std::vector<reading*> made_;
+  std::vector<reading*> gone_;
 };
 
-// The listings of the tree R{a{a1{x}, a2}, b{b1}, c}: whatever order they
+// The readings of the tree R{a{a1{x}, a2}, b{b1}, c}: whatever order they
 // are added in, the walker's next needs come out first, a slice at a time:
 // a1's children (the deepest, first in pre-order), a's, b's, then R's.
 TEST(PendingQueue, HandsOutChildrenInTheOrderTheWalkerNeedsThem) {
   tree t;
-  listing* r = t.list(t.root(), 3);
+  reading* r = t.list(t.root(), 3);
   node* a = &r->children()[0];
   node* b = &r->children()[1];
-  listing* la = t.list(a, 2);
-  listing* la1 = t.list(&la->children()[0], 1);
-  listing* lb = t.list(b, 1);
-  std::vector<listing*> order{la1, la, lb, r};
-  std::vector<listing*> added = order;
+  reading* la = t.list(a, 2);
+  reading* la1 = t.list(&la->children()[0], 1);
+  reading* lb = t.list(b, 1);
+  std::vector<reading*> order{la1, la, lb, r};
+  std::vector<reading*> added = order;
   std::sort(added.begin(), added.end());
   do {
     pending_queue queue;
-    for (listing* l : added) {
+    for (reading* l : added) {
       l->next_unstarted = 0;
       ASSERT_TRUE(queue.add(l));
     }
-    std::vector<listing*> taken;
+    std::vector<reading*> taken;
     std::uint32_t next = 0;
     while (!queue.empty()) {
       const slice s = queue.take(1);
@@ -112,7 +112,7 @@ TEST(PendingQueue, SlicesShareWhatIsLeftAmongTheReaders) {
     SCOPED_TRACE(testing::PrintToString(r.count) + " children, " +
                  testing::PrintToString(r.readers) + " readers");
     tree t;
-    listing* l = t.list(t.root(), r.count);
+    reading* l = t.list(t.root(), r.count);
     pending_queue queue;
     ASSERT_TRUE(queue.add(l));
     std::vector<std::uint32_t> sizes;
@@ -150,10 +150,10 @@ class closing_reader final : public directory_reader {
 // finding one makes it the one used last.
 TEST(ParentHandles, KeepsTheDirectoriesUsedLast) {
   tree t;
-  listing* r = t.list(t.root(), 3);
-  listing* a = t.list(&r->children()[0], 1, 2);
-  listing* b = t.list(&r->children()[1], 1, 2);
-  listing* c = t.list(&r->children()[2], 1, 2);
+  reading* r = t.list(t.root(), 3);
+  reading* a = t.list(&r->children()[0], 1, 2);
+  reading* b = t.list(&r->children()[1], 1, 2);
+  reading* c = t.list(&r->children()[2], 1, 2);
   closing_reader reader;
   parent_handles held;
   held.keep_room_for(2);
@@ -176,13 +176,13 @@ TEST(ParentHandles, KeepsTheDirectoriesUsedLast) {
 }
 
 // A directory that nothing but the kept handle refers to any more (walked
-// through, none of it being listed) is closed and its listing freed first,
+// through, none of it being listed) is closed and its reading freed first,
 // though there is room; with no room at all nothing is kept.
 TEST(ParentHandles, DropsFirstWhatNothingElseNeeds) {
   tree t;
-  listing* r = t.list(t.root(), 2);
-  listing* a = t.list(&r->children()[0], 1);
-  listing* b = t.list(&r->children()[1], 1);
+  reading* r = t.list(t.root(), 2);
+  reading* a = t.list(&r->children()[0], 1);
+  reading* b = t.list(&r->children()[1], 1);
   closing_reader reader;
   parent_handles held;
   held.keep_room_for(4);
@@ -198,7 +198,7 @@ TEST(ParentHandles, DropsFirstWhatNothingElseNeeds) {
 
   parent_handles none;
   none.keep_room_for(0);
-  listing* lone = t.list(t.root(), 1);
+  reading* lone = t.list(t.root(), 1);
   EXPECT_FALSE(none.hold(lone, 13, reader));
   EXPECT_EQ(lone->refs.load(), 1);
 }

@@ -1,5 +1,5 @@
 // How the walk shares out the descriptors the process may still open: the
-// listing threads' own (the directory being read, and the chain of a
+// reading threads' own (the directory being read, and the chain of a
 // directory opened name by name from the root) come first, then the parents'
 // descriptors kept open for their subdirectories. Too few for that, the walk
 // runs on fewer threads, then opens every directory name by name from the
@@ -11,7 +11,7 @@
 namespace leap::posix {
 
 // `spare` is how many descriptors the process may still open; `requested`
-// the listing threads asked for besides the walker.
+// the reading threads asked for besides the walker.
 handle_plan plan_descriptors(int spare, int requested);
 
 // How many descriptors the process may still open (the limit less those

@@ -13,7 +13,7 @@
 #include "posix/mounts/mount_table.h"
 #include "posix/walk/descriptor_plan.h"
 #include "posix/walk/directory_entries.h"
-#include "posix/walk/listing_thread.h"
+#include "posix/walk/reader_thread.h"
 
 namespace leap::posix {
 
@@ -44,7 +44,7 @@ class subdirectories final : public entry_sink {
     if (name == "." || name == "..") return;
     // The root of another mount is never looked at, not even by lstat: a
     // hung network or FUSE mount would hang the walk there. Where the
-    // listing gives no type, it is taken for the directory a mount point
+    // reading gives no type, it is taken for the directory a mount point
     // almost always is.
     const mount_trie* below = mounts_ == nullptr ? nullptr : mounts_->find(name);
     if (below != nullptr && below->is_mount_point()) {
@@ -104,7 +104,7 @@ posix_directory_reader::posix_directory_reader(
   ::close(fd);
 }
 
-void posix_directory_reader::begin_listing_thread() { prepare_listing_thread(); }
+void posix_directory_reader::begin_reader_thread() { prepare_reader_thread(); }
 
 handle_plan posix_directory_reader::plan(int workers) {
   return plan_descriptors(spare_descriptors(), workers);

@@ -7,8 +7,8 @@
 // looked at, a
 // directory not read at all where the file system's link count says it has
 // no subdirectory, the descriptors shared out as
-// descriptor_plan.h says, and each listing thread with a descriptor table of
-// its own where the system allows (listing_thread.h).
+// descriptor_plan.h says, and each reading thread with a descriptor table of
+// its own where the system allows (reader_thread.h).
 #pragma once
 
 #include <sys/types.h>
@@ -33,7 +33,7 @@ class posix_directory_reader : public directory_reader {
                          const std::optional<std::vector<std::string>>& mount_points);
   explicit posix_directory_reader(const std::string& root);
 
-  void begin_listing_thread() override;
+  void begin_reader_thread() override;
   handle_plan plan(int workers) override;
   char separator() const override { return '/'; }
   const void* root_marks() const override {

@@ -109,7 +109,7 @@ TEST_F(PosixWalk, GivesExactlyTheSequentialReaddirOrder) {
     const test_support::walk_result got =
         test_support::walk_tree(dir.path(), with_workers(r.workers, r.lookahead));
     EXPECT_EQ(got.error, 0) << got.message;
-    EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no listing of the difference
+    EXPECT_TRUE(got.paths == expected);  // 20,000 paths: no reading of the difference
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PosixWalk, FindsEverySubdirectoryAmongManyFiles) {
   }
 }
 
-// As root, permissions do not stop a listing, so the walk runs in a child
+// As root, permissions do not stop a reading, so the walk runs in a child
 // that has dropped to an unprivileged user.
 TEST_F(PosixWalk, StoresUnreadableDirectoriesWithoutWalkingThemAndGoesOn) {
   temp_dir dir;
@@ -433,7 +433,7 @@ TEST_F(PosixWalk, WalksOnWithFewDescriptorsToSpare) {
 }
 
 // A directory that vanishes, or is replaced by a file or a link, after its
-// parent was listed is stored and not walked. Without workers the listing
+// parent was listed is stored and not walked. Without workers the reading
 // happens when the walk reaches the directory, so the test can get between.
 TEST_F(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   struct change {

@@ -1,6 +1,6 @@
 // The walk on Linux's file systems of the kernel's objects (/proc, where an
 // ended process's directories cannot be listed) and past a mount whose
-// server never answers, where the listing gives no entry types.
+// server never answers, where the reading gives no entry types.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -175,7 +175,7 @@ class unanswered_mount {
   const std::string& why_not() const { return why_not_; }
   // Ends every request that waits, and every later one, with a failure. A
   // forced unmount aborts the connection: closing the device alone may not,
-  // since a listing thread's own descriptor table may hold it too.
+  // since a reading thread's own descriptor table may hold it too.
   void hang_up() {
     if (mounted_ && !hung_up_) ::umount2(point_.c_str(), MNT_FORCE);
     hung_up_ = true;

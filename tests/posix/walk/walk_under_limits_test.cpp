@@ -74,7 +74,7 @@ class limited_drive {
   test_support::tmpfs_mount mount_;
 };
 
-// The walk's listing threads allocate most of its memory. Out of memory in
+// The walk's reading threads allocate most of its memory. Out of memory in
 // any of them, or in the walker, the run reports 1002 (status 234). The
 // limits are swept, as how much the run needs before the walk depends on
 // the build (and on the threads that read and save the list); thread stacks

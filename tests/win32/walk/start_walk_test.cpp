@@ -42,7 +42,7 @@ struct walk_result {
   walk_summary summary;
 };
 
-// The walk of `dir` as scan_tree makes it, with `workers` listing threads,
+// The walk of `dir` as scan_tree makes it, with `workers` reading threads,
 // leaving out paths longer than `longest_path` as Windows counts them.
 walk_result walk_with(const std::string& dir, int workers,
                       std::size_t longest_path = std::string::npos) {

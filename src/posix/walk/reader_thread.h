@@ -1,6 +1,6 @@
 // What a thread that lists directories for the walk does before it opens
 // anything: the step that differs between Linux and macOS
-// (listing_thread_linux.cpp, listing_thread_macos.cpp).
+// (reader_thread_linux.cpp, reader_thread_macos.cpp).
 #pragma once
 
 namespace leap::posix {
@@ -12,6 +12,6 @@ namespace leap::posix {
 // the table's lock against the other threads; from then on a descriptor it
 // opens means nothing on any other thread. Where that fails the thread
 // goes on sharing the table.
-void prepare_listing_thread();
+void prepare_reader_thread();
 
 }  // namespace leap::posix

@@ -1,12 +1,12 @@
-// macOS: no thread can have a descriptor table of its own; the listing
+// macOS: no thread can have a descriptor table of its own; the reading
 // threads share the process's.
 #include <signal.h>
 
-#include "posix/walk/listing_thread.h"
+#include "posix/walk/reader_thread.h"
 
 namespace leap::posix {
 
-void prepare_listing_thread() {
+void prepare_reader_thread() {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);

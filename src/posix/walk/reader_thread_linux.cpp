@@ -3,11 +3,11 @@
 #include <sched.h>
 #include <signal.h>
 
-#include "posix/walk/listing_thread.h"
+#include "posix/walk/reader_thread.h"
 
 namespace leap::posix {
 
-void prepare_listing_thread() {
+void prepare_reader_thread() {
   sigset_t all;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
