@@ -1,6 +1,11 @@
 // Writing every byte of a buffer to a descriptor: the one write loop of the
-// POSIX backend, for the terminal, standard error, the signal handlers and
-// the list files alike. Its rules:
+// POSIX backend for the terminal display (and all it shows), the signal
+// handlers and the list files. Standard output (the chosen path, --list,
+// help, version, init) and the hints on standard error are not its: they go
+// through stdio (posix/entry: posix_standard_output and posix_process::hint),
+// whose buffer gathers the many small writes of a long --list, and whose
+// failures the one rule for unwritable output reads from ferror and errno.
+// Its rules:
 //
 // - A write that takes part of the bytes goes on with the rest.
 // - An interrupted write (EINTR: a signal's handler ran) is tried again.
