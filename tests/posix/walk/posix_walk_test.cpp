@@ -25,6 +25,7 @@
 #include "posix/walk/open_on_mount.h"
 #include "posix/walk/posix_directory_reader.h"
 #include "posix/walk/start_walk.h"
+#include "support/posix/failing_reader.h"
 #include "support/posix/temp_dir.h"
 #include "support/walk/walk_helpers.h"
 #include "trees/tree_shapes.h"
@@ -468,27 +469,7 @@ TEST_F(PosixWalk, StoresADirectoryThatVanishedAndGoesOn) {
   }
 }
 
-// The POSIX reader, but reading the entries of the directory whose path ends
-// with `suffix` fails with `error`.
-class failing_reader final : public posix::posix_directory_reader {
- public:
-  failing_reader(const std::string& root, std::string suffix, int error)
-      : posix_directory_reader(root), suffix_(std::move(suffix)), error_(error) {}
-
- private:
-  int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
-    char path[4096];
-    const std::string link = "/proc/thread-self/fd/" + std::to_string(fd);
-    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
-    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
-      return error_;
-    }
-    return posix::read_directory_entries(fd, buffer, sink);
-  }
-
-  std::string suffix_;
-  int error_;
-};
+using test_support::failing_reader;
 
 test_support::walk_result walk_failing(const std::string& root, int workers,
                                        const std::string& suffix, int error) {
