@@ -46,13 +46,7 @@ void read_chunk(std::string_view chunk, std::size_t index, const list_reading& h
   std::size_t at = 0;
   while (at < chunk.size()) {
     if ((out.lines & 4095) == 0 && bad.before(index)) return;
-    const void* line_feed = std::memchr(chunk.data() + at, '\n', chunk.size() - at);
-    const std::size_t end =
-        line_feed != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - chunk.data())
-            : chunk.size();
-    const std::string_view line = chunk.substr(at, end - at);
-    at = end + 1;
+    const std::string_view line = take_line(chunk, at);
     ++out.lines;
     if (const auto fault = parse_line(line, how.escapes, path, scratch)) {
       out.fault = list_fault{*fault, out.lines};

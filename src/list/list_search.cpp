@@ -65,13 +65,7 @@ bool search_line_by_line(std::string_view run, const matcher& wanted, const list
   parsed_path path{};
   std::size_t at = 0;
   while (at < run.size()) {
-    const void* line_feed = std::memchr(run.data() + at, '\n', run.size() - at);
-    const std::size_t end =
-        line_feed != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - run.data())
-            : run.size();
-    const std::string_view line = run.substr(at, end - at);
-    at = end + 1;
+    const std::string_view line = take_line(run, at);
     ++out.lines;
     if (const auto fault = parse_line(line, plan.escapes, path, scratch)) {
       out.fault = list_fault{*fault, out.lines};

@@ -242,13 +242,7 @@ bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths) {
   paths.clear();
   std::size_t frame_crs = 0;
   for (at = 0; at < piece.size();) {
-    const void* line_feed = std::memchr(piece.data() + at, '\n', piece.size() - at);
-    const std::size_t end =
-        line_feed != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - piece.data())
-            : piece.size();
-    std::string_view line = piece.substr(at, end - at);
-    at = end + 1;
+    std::string_view line = take_line(piece, at);
     if (line.size() > longest_line || !line.starts_with(line_start)) return false;
     if (line.ends_with('\r')) {
       line.remove_suffix(1);

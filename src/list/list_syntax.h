@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,21 @@ std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes
 // its line, which is good. False (and `paths` unspecified) when any line
 // is not such: its piece must be parsed line by line.
 bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths);
+
+// The line of `bytes` that starts at `at`, without its line feed; `at`
+// moves on past the line feed (past the end after a last line without one).
+// memchr is the fastest scan the library has, and a line is a few dozen
+// bytes.
+inline std::string_view take_line(std::string_view bytes, std::size_t& at) {
+  const void* line_feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+  const std::size_t end =
+      line_feed != nullptr
+          ? static_cast<std::size_t>(static_cast<const char*>(line_feed) - bytes.data())
+          : bytes.size();
+  const std::string_view line = bytes.substr(at, end - at);
+  at = end + 1;
+  return line;
+}
 
 // Appends the line of one path, line end included, to `out`: runs of bytes
 // that need no escape are copied whole.
