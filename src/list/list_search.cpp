@@ -30,7 +30,9 @@ struct part_result {
 //   run beyond the frame's, so none can split or hide the text);
 // - no character of the run folds into ASCII, so none of a path does
 //   (the program's character sets never make a character of an ASCII
-//   byte and others, and a path is bounded by ASCII quotes), and the
+//   byte and others, and a path is bounded by ASCII quotes; a run of
+//   ASCII bytes alone holds no such character, in any character set, and
+//   is not looked at for one), and the
 //   matcher's rule for every path is then "the text occurs in the path
 //   with its ASCII letters upper-cased" (matches_by_ascii_folding);
 // - that upper-casing goes byte by byte, so the text occurs in a path just
@@ -40,8 +42,9 @@ struct part_result {
 // False, with nothing done, where the run is not such.
 bool search_plain_run(std::string_view run, const matcher& wanted, const list_search_plan& plan,
                       std::vector<std::string_view>& paths, part_result& out) {
-  if (!wanted.matches_by_ascii_folding() || !plain_lines(run, paths) ||
-      wanted.may_fold_into_ascii(run)) {
+  bool beyond_ascii = false;
+  if (!wanted.matches_by_ascii_folding() || !plain_lines(run, paths, beyond_ascii) ||
+      (beyond_ascii && wanted.may_fold_into_ascii(run))) {
     return false;
   }
   out.lines += paths.size();

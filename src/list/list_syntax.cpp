@@ -194,6 +194,7 @@ using lane_counts = unsigned char __attribute__((vector_size(16)));
 
 struct run_ends {
   std::size_t quotes = 0, carriage_returns = 0, others = 0;  // others: backslashes and NULs
+  std::size_t high = 0;                                      // bytes 80h-FFh
 };
 
 // The bytes of `text` that end a path's plain run, counted.
@@ -204,7 +205,7 @@ run_ends count_run_ends(std::string_view text) {
   std::size_t at = 0;
   while (at + 16 <= text.size()) {
     // Each lane counts to at most 255 before the lanes are summed.
-    lane_counts quotes{}, crs{}, others{};
+    lane_counts quotes{}, crs{}, others{}, high{};
     const std::size_t blocks = std::min<std::size_t>((text.size() - at) / 16, 255);
     for (std::size_t b = 0; b < blocks; ++b, at += 16) {
       byte_block v;
@@ -212,24 +213,27 @@ run_ends count_run_ends(std::string_view text) {
       quotes -= reinterpret_cast<lane_counts>(v == quote);
       crs -= reinterpret_cast<lane_counts>(v == cr);
       others -= reinterpret_cast<lane_counts>((v == backslash) | (v == nul));
+      high -= reinterpret_cast<lane_counts>(v < nul);
     }
     for (int lane = 0; lane < 16; ++lane) {
       n.quotes += quotes[lane];
       n.carriage_returns += crs[lane];
       n.others += others[lane];
+      n.high += high[lane];
     }
   }
   for (; at < text.size(); ++at) {
     n.quotes += text[at] == '"';
     n.carriage_returns += text[at] == '\r';
     n.others += text[at] == '\\' || text[at] == '\0';
+    n.high += static_cast<unsigned char>(text[at]) >= 0x80;
   }
   return n;
 }
 
 }  // namespace
 
-bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths) {
+bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths, bool& beyond_ascii) {
   // Each line is looked at only at its two ends; that nothing between
   // them needs the parse is told by counting, over the whole piece, the
   // bytes that end a path's plain run: no backslash or NUL at all, no
@@ -239,6 +243,7 @@ bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths) {
   const std::size_t quotes = ends.quotes, crs = ends.carriage_returns, others = ends.others;
   std::size_t at = 0;
   if (others != 0) return false;
+  beyond_ascii = ends.high != 0;
   paths.clear();
   std::size_t frame_crs = 0;
   for (at = 0; at < piece.size();) {

@@ -58,8 +58,9 @@ std::optional<line_fault> parse_line(std::string_view line, list_escapes escapes
 // parenthesis, at most a carriage return before the line feed, no longer
 // than longest_line. Each path is then exactly what parse_line gives for
 // its line, which is good. False (and `paths` unspecified) when any line
-// is not such: its piece must be parsed line by line.
-bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths);
+// is not such: its piece must be parsed line by line. `beyond_ascii` tells
+// whether the piece holds any byte beyond ASCII (80h-FFh).
+bool plain_lines(std::string_view piece, std::vector<std::string_view>& paths, bool& beyond_ascii);
 
 // The line of `bytes` that starts at `at`, without its line feed; `at`
 // moves on past the line feed (past the end after a last line without one).

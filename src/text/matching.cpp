@@ -118,7 +118,7 @@ bool matcher::folded_ascii_contains(std::string_view stored) const {
 
 // Where the part occurs, without making the upper-case form: every place
 // where the part's rarest byte occurs (in either case) is a candidate,
-// found eight bytes at a time, and only there is the whole part compared.
+// found sixteen bytes at a time, and only there is the whole part compared.
 std::size_t matcher::find_ascii_folded(std::string_view stored, std::size_t from) const {
   const std::size_t m = part_.size();
   if (from > stored.size() || m > stored.size() - from) return std::string_view::npos;
@@ -137,6 +137,22 @@ std::size_t matcher::find_ascii_folded(std::string_view stored, std::size_t from
     return true;
   };
   std::size_t at = from + anchor_;
+  // Sixteen bytes at once where the compiler's vector extension has them
+  // (GCC and Clang, every target): a lane is all ones where it holds the
+  // anchor in either case.
+  using block = unsigned char __attribute__((vector_size(16)));
+  const block upper = block{} + anchor_upper_, lower = block{} + anchor_lower_;
+  for (; at + 16 <= last + 1; at += 16) {
+    block v;
+    std::memcpy(&v, text + at, sizeof v);
+    const auto hits = (v == upper) | (v == lower);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (candidate(at + k)) return at + k - anchor_;
+    }
+  }
   for (; at + 8 <= last + 1; at += 8) {
     const std::uint64_t word = load_word(text + at);
     if (!word_has_byte(word, anchor_upper_) && !word_has_byte(word, anchor_lower_)) continue;

@@ -1,5 +1,8 @@
 #include "text/utf8_charset.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/byte_words.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -48,14 +51,30 @@ std::string utf8_charset::to_lower(std::string_view character) const {
 }
 
 bool utf8_charset::may_fold_into_ascii(std::string_view text) const {
-  // Both characters begin with C4h or C5h; eight bytes at a time, a word
-  // without either is passed over whole.
+  // Both characters begin with C4h or C5h; a block of bytes without either
+  // is passed over whole.
   const auto folds = [&](std::size_t i) {
     const auto b = static_cast<unsigned char>(text[i]);
     const auto next = static_cast<unsigned char>(text[i + 1]);
     return (b == 0xC4 && next == 0xB1) || (b == 0xC5 && next == 0xBF);
   };
   std::size_t i = 0;
+  // Sixteen bytes at once where the compiler's vector extension has them
+  // (GCC and Clang, every target): a lane is all ones where it holds C4h or
+  // C5h.
+  using block = unsigned char __attribute__((vector_size(16)));
+  const block one = block{} + 1, lead = block{} + 0xC5;
+  for (; i + 17 <= text.size(); i += 16) {
+    block v;
+    std::memcpy(&v, text.data() + i, sizeof v);
+    const auto hits = (v | one) == lead;
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hits, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (std::size_t k = i; k < i + 16; ++k) {
+      if (folds(k)) return true;
+    }
+  }
   for (; i + 9 <= text.size(); i += 8) {
     if (!word_has_byte(load_word(text.data() + i) | word_ones, 0xC5)) continue;
     for (std::size_t k = i; k < i + 8; ++k) {
