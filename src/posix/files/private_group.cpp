@@ -14,8 +14,6 @@ namespace leap::posix {
 
 namespace {
 
-std::string number_text(unsigned long long number) { return std::to_string(number); }
-
 // Calls `get` (a getpwuid_r or getgrgid_r) with a buffer that grows until
 // the entry fits; true when an entry was found.
 template <typename Entry, typename Get>
@@ -95,10 +93,10 @@ std::optional<std::string> other_account_in(gid_t gid, uid_t owner) {
 
 group_verdict judge_now(gid_t gid, uid_t owner) {
   const std::optional<group_entry> group = group_of(gid);
-  if (!group) return {number_text(gid), "is unknown to the system"};
+  if (!group) return {std::to_string(gid), "is unknown to the system"};
   const std::optional<account> owner_account = account_of(owner);
   if (!owner_account) {
-    return {group->name, "cannot be the private group of its owner (uid " + number_text(owner) +
+    return {group->name, "cannot be the private group of its owner (uid " + std::to_string(owner) +
                              "), who has no account"};
   }
   const std::string& user = owner_account->name;

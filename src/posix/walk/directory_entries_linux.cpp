@@ -32,6 +32,14 @@ entry_kind kind_of(unsigned char d_type) {
   }
 }
 
+// The magic number of the file system that holds `fd`, or 0 where fstatfs
+// cannot tell.
+unsigned long file_system_type(int fd) {
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return 0;
+  return static_cast<unsigned long>(fs.f_type);
+}
+
 }  // namespace
 
 int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink) {
@@ -52,12 +60,10 @@ int read_directory_entries(int fd, std::vector<char>& buffer, entry_sink& sink) 
 }
 
 bool links_count_subdirectories(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return false;
   // ext2, ext3 and ext4 share one magic number; ext4 sets the count of a
   // directory of more than 65,000 subdirectories to 1, which is read like
   // any count but 2.
-  switch (static_cast<unsigned long>(fs.f_type)) {
+  switch (file_system_type(fd)) {
     case TMPFS_MAGIC:
     case EXT4_SUPER_MAGIC:
     case XFS_SUPER_MAGIC:
@@ -68,9 +74,7 @@ bool links_count_subdirectories(int fd) {
 }
 
 bool lists_kernel_objects(int fd) {
-  struct statfs fs {};
-  if (fstatfs(fd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
+  switch (file_system_type(fd)) {
     case PROC_SUPER_MAGIC:
     case SYSFS_MAGIC:
     case CGROUP_SUPER_MAGIC:

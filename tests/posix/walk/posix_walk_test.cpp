@@ -263,12 +263,7 @@ class hooked_reader final : public posix::posix_directory_reader {
 
  private:
   int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
-    char path[4096];
-    const std::string link = "/proc/thread-self/fd/" + std::to_string(fd);
-    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
-    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
-      std::call_once(once_, before_);
-    }
+    if (test_support::path_of_descriptor_ends_with(fd, suffix_)) std::call_once(once_, before_);
     return posix::read_directory_entries(fd, buffer, sink);
   }
 

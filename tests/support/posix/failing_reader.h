@@ -1,6 +1,6 @@
-// The POSIX directory reader, but reading the entries of any directory
-// whose path ends with `suffix` fails with `error`: the failures a real file
-// system gives only now and then, where a walk's test wants them.
+// Readers for a walk's tests: the POSIX directory reader, but reading the
+// entries of any directory whose path ends with `suffix` fails with
+// `error`, the failures a real file system gives only now and then.
 #pragma once
 
 #include <unistd.h>
@@ -15,6 +15,15 @@
 
 namespace leap::test_support {
 
+// Whether the directory open as `fd` has a path ending with `suffix`, as
+// the system names it.
+inline bool path_of_descriptor_ends_with(int fd, std::string_view suffix) {
+  char path[4096];
+  const std::string link = "/proc/thread-self/fd/" + std::to_string(fd);
+  const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
+  return size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix);
+}
+
 class failing_reader final : public posix::posix_directory_reader {
  public:
   failing_reader(const std::string& root, std::string suffix, int error)
@@ -22,12 +31,7 @@ class failing_reader final : public posix::posix_directory_reader {
 
  private:
   int read_entries(int fd, std::vector<char>& buffer, posix::entry_sink& sink) override {
-    char path[4096];
-    const std::string link = "/proc/thread-self/fd/" + std::to_string(fd);
-    const ssize_t size = ::readlink(link.c_str(), path, sizeof path);
-    if (size > 0 && std::string_view(path, static_cast<std::size_t>(size)).ends_with(suffix_)) {
-      return error_;
-    }
+    if (path_of_descriptor_ends_with(fd, suffix_)) return error_;
     return posix::read_directory_entries(fd, buffer, sink);
   }
 
